@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veldanor::air {
+
+enum class Access { ReadWrite, WriteOnly, ReadOnly };
+
+// The one open aircraft file: a file descriptor and the access the open obtained, no buffer,
+// no cached contents. Every operation positions itself (pread/pwrite). Failures throw
+// air::Failure with the message of the failure table.
+class AirFile {
+ public:
+  AirFile() = default;
+  ~AirFile();
+  AirFile(const AirFile&) = delete;
+  AirFile& operator=(const AirFile&) = delete;
+
+  // Resolved against the current directory; a missing file is created empty.
+  void open(std::string_view name);
+  void close() noexcept;  // nothing happens when already closed
+  bool is_open() const { return fd_ >= 0; }
+  Access access() const { return access_; }
+  int descriptor() const { return fd_; }  // for closing from a signal handler
+
+  std::int16_t read_word(std::int64_t offset) const;
+  void write_word(std::int64_t offset, std::int16_t value);
+  std::string read_text(std::int64_t offset, int count) const;
+  void write_text(std::int64_t offset, std::string_view text);
+
+  std::int16_t layout_code() const;  // the word at offset 4
+  int layout_shift() const;          // 3 -> 0, 4 -> 6, 5 -> 12, anything else -> 0
+  std::int64_t size() const;         // the file's current length
+
+ private:
+  int fd_ = -1;
+  Access access_ = Access::ReadWrite;
+};
+
+int LayoutShiftFor(std::int16_t layout_code);
+
+}  // namespace veldanor::air

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veldanor::air {
+
+// A box's text to a signed 16-bit value: the leading number, halves to even; throws
+// air::Failure "Overflow" or "Type mismatch".
+std::int16_t TextToWord(std::string_view text);
+// The same, with the failure message returned instead of thrown.
+struct Conversion {
+  std::int16_t value = 0;
+  std::string failure;  // empty when the text converts
+  bool ok() const { return failure.empty(); }
+};
+Conversion TryTextToWord(std::string_view text);
+
+// A blank and the digits for 0 and above, "-" and the digits below 0.
+std::string WordToText(std::int16_t value);
+
+}  // namespace veldanor::air

@@ -1,0 +1,29 @@
+#include "app/program.hpp"
+
+namespace veldanor::app {
+
+air::ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message) {
+  air::ProgramExit exit;
+  exit.status = 255;
+  exit.message = message;
+  exit.module = site.form.module();
+  exit.segment = static_cast<std::uint16_t>(site.form.order());
+  exit.offset = static_cast<std::uint16_t>((static_cast<int>(site.event) << 8) |
+                                           ((site.control + 1) & 0xFF));
+  return exit;
+}
+
+Program::Program(forms::Clock clock) : app(std::move(clock)), screens(app, file) {
+  app.handler_runner = [](const forms::HandlerSite& site,
+                          const std::function<void()>& handler) {
+    try {
+      handler();
+    } catch (const air::Failure& failure) {
+      throw FailureExit(site, failure.message);
+    }
+  };
+}
+
+void Program::start() { screens.show(screens::FormId::Testform); }
+
+}  // namespace veldanor::app

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/events.hpp"
+#include "forms/form.hpp"
+#include "forms/screen.hpp"
+
+namespace veldanor::forms {
+
+struct HandlerSite {
+  const Form& form;
+  int control;  // place in the form's table; -1 for the form's own Load
+  Event event;
+};
+
+// Runs one handler. The program's runner turns a failure inside it into the failure report
+// that names the form's module; the default simply calls it.
+using HandlerRunner =
+    std::function<void(const HandlerSite& site, const std::function<void()>& handler)>;
+
+// The forms of one run, the order in which they are stacked, and the dispatch of events to
+// the active form. Knows nothing of the terminal.
+class Application {
+ public:
+  explicit Application(Clock clock = SteadyClock());
+
+  // Forms in the program's fixed order; the application does not own them.
+  void add(Form& form);
+  const std::vector<Form*>& forms() const { return forms_; }
+
+  // Loads the form at its first showing (running its Load), then makes it visible, topmost
+  // and active. Showing a shown form only brings it to the front.
+  void show(Form& form);
+  void hide(Form& form);
+  bool shown(const Form& form) const;
+  Form* active() const;
+  const std::vector<Form*>& stack() const { return stack_; }  // shown forms, bottom first
+
+  // Events: keys go to the active form; a mouse press goes to the topmost form under it.
+  void key(const KeyEvent& event);
+  void mouse_press(int row, int col);
+  // A double-click that the terminal reported as one event.
+  void mouse_double_click(int row, int col);
+
+  void compose(Screen& screen) const;
+
+  // One insert/overtype mode for every text box; insert at start.
+  bool insert_mode() const { return insert_mode_; }
+  void set_insert_mode(bool insert) { insert_mode_ = insert; }
+
+  void beep();
+  int beeps() const { return beeps_; }
+  std::function<void()> on_beep;
+
+  HandlerRunner handler_runner;
+  void run_handler(const HandlerSite& site, const std::function<void()>& handler);
+
+  // Shows lines of plain text outside the forms and waits for a key; the forms come back
+  // afterwards. The terminal backend sets it; headless it only records the lines.
+  std::function<void(const std::vector<std::string>& lines)> show_outside;
+  std::vector<std::vector<std::string>> shown_outside;  // what was shown, headless
+
+ private:
+  void deliver_mouse(int row, int col, bool double_click);
+
+  Clock clock_;
+  std::vector<Form*> forms_;
+  std::vector<Form*> stack_;
+  bool insert_mode_ = true;
+  int beeps_ = 0;
+  // Last press, for double-clicks made here from position and time.
+  bool has_last_press_ = false;
+  int last_row_ = 0, last_col_ = 0;
+  std::chrono::milliseconds last_time_{0};
+};
+
+}  // namespace veldanor::forms

@@ -1,0 +1,12 @@
+#include "forms/events.hpp"
+
+namespace veldanor::forms {
+
+Clock SteadyClock() {
+  return [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+  };
+}
+
+}  // namespace veldanor::forms

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace veldanor::forms {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+// Numbers of the 16-colour text palette: 0 black ... 7 light grey, 8 dark grey ... 15 white.
+struct Colours {
+  std::uint8_t back = 0;
+  std::uint8_t fore = 7;
+  friend bool operator==(const Colours&, const Colours&) = default;
+};
+
+// One character cell. The glyph is a Unicode code point that is safe to draw: never a
+// control character; file bytes arrive here already mapped from code page 437.
+struct Cell {
+  char32_t glyph = U' ';
+  Colours colours{};
+  bool highlight = false;  // focus or selection, so it stays visible without colour
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape { Hidden, Underline, Block };
+
+struct Cursor {
+  int row = 0;
+  int col = 0;
+  CursorShape shape = CursorShape::Hidden;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+
+// The 80 x 25 grid that every control draws into; the terminal backend only copies it out,
+// and the tests read it directly.
+class Screen {
+ public:
+  Screen() { clear(); }
+
+  void clear(Colours colours = {});
+  // Writes are clipped to the grid, so a control may draw partly off screen.
+  void put(int row, int col, char32_t glyph, Colours colours, bool highlight = false);
+  void fill(int row, int col, int height, int width, Colours colours);
+  // Puts UTF-8 text, one code point a cell; returns the number of cells used.
+  int write(int row, int col, std::string_view utf8, Colours colours, bool highlight = false);
+
+  const Cell& at(int row, int col) const { return cells_[row][col]; }
+  // The row (or part of it) as UTF-8, for tests and captures.
+  std::string row_text(int row, int col = 0, int width = kScreenCols) const;
+  std::string text() const;  // every row, joined with '\n'
+
+  // Restricts put() to a rectangle, so a control never draws over its form's frame.
+  void clip(int row, int col, int height, int width) { clip_ = {row, col, row + height, col + width}; }
+  void unclip() { clip_ = {0, 0, kScreenRows, kScreenCols}; }
+
+  Cursor cursor;
+
+ private:
+  struct Clip {
+    int top, left, bottom, right;  // bottom and right exclusive
+  };
+  Clip clip_{0, 0, kScreenRows, kScreenCols};
+  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
+};
+
+std::string Utf8(char32_t code_point);
+void AppendUtf8(std::string& out, char32_t code_point);
+
+}  // namespace veldanor::forms

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "air/air_file.hpp"
+#include "forms/application.hpp"
+#include "forms/form.hpp"
+
+namespace veldanor::screens {
+
+// The program's forms in their fixed order, the start screen first. The order also numbers
+// the forms in failure reports.
+enum class FormId {
+  Testform, Chpar, Engs, Fuel, Acpr, Cosu, Manu, thst, Hpwr, Cols, Clrs,
+  D9, sp, ca, ce0, cea, lea, le0,
+  copy, Chcop, Made, Thelp, text,
+  le5a, so50, dc50, dc5a, le50, sa50, sa5a, so5a,
+  Ad, ce5a, ce50, Kbdhlp,
+  Count,
+};
+inline constexpr int kFormCount = static_cast<int>(FormId::Count);
+
+class Screens {
+ public:
+  Screens(forms::Application& app, air::AirFile& file);
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
+
+  forms::Form& form(FormId id) { return *forms_[static_cast<int>(id)]; }
+  void show(FormId id) { app.show(form(id)); }
+  void hide(FormId id) { app.hide(form(id)); }
+
+  forms::Application& app;
+  air::AirFile& file;
+
+ private:
+  std::array<std::unique_ptr<forms::Form>, kFormCount> forms_;
+};
+
+// One builder per form, each in the form's own source.
+std::unique_ptr<forms::Form> MakeTestform(Screens& screens);
+std::unique_ptr<forms::Form> MakeChpar(Screens& screens);
+std::unique_ptr<forms::Form> MakeEngs(Screens& screens);
+std::unique_ptr<forms::Form> MakeFuel(Screens& screens);
+std::unique_ptr<forms::Form> MakeAcpr(Screens& screens);
+std::unique_ptr<forms::Form> MakeCosu(Screens& screens);
+std::unique_ptr<forms::Form> MakeManu(Screens& screens);
+std::unique_ptr<forms::Form> MakeThst(Screens& screens);
+std::unique_ptr<forms::Form> MakeHpwr(Screens& screens);
+std::unique_ptr<forms::Form> MakeCols(Screens& screens);
+std::unique_ptr<forms::Form> MakeClrs(Screens& screens);
+std::unique_ptr<forms::Form> MakeD9(Screens& screens);
+std::unique_ptr<forms::Form> MakeSp(Screens& screens);
+std::unique_ptr<forms::Form> MakeCa(Screens& screens);
+std::unique_ptr<forms::Form> MakeCe0(Screens& screens);
+std::unique_ptr<forms::Form> MakeCea(Screens& screens);
+std::unique_ptr<forms::Form> MakeLea(Screens& screens);
+std::unique_ptr<forms::Form> MakeLe0(Screens& screens);
+std::unique_ptr<forms::Form> MakeCopy(Screens& screens);
+std::unique_ptr<forms::Form> MakeChcop(Screens& screens);
+std::unique_ptr<forms::Form> MakeMade(Screens& screens);
+std::unique_ptr<forms::Form> MakeThelp(Screens& screens);
+std::unique_ptr<forms::Form> MakeText(Screens& screens);
+std::unique_ptr<forms::Form> MakeLe5a(Screens& screens);
+std::unique_ptr<forms::Form> MakeSo50(Screens& screens);
+std::unique_ptr<forms::Form> MakeDc50(Screens& screens);
+std::unique_ptr<forms::Form> MakeDc5a(Screens& screens);
+std::unique_ptr<forms::Form> MakeLe50(Screens& screens);
+std::unique_ptr<forms::Form> MakeSa50(Screens& screens);
+std::unique_ptr<forms::Form> MakeSa5a(Screens& screens);
+std::unique_ptr<forms::Form> MakeSo5a(Screens& screens);
+std::unique_ptr<forms::Form> MakeAd(Screens& screens);
+std::unique_ptr<forms::Form> MakeCe5a(Screens& screens);
+std::unique_ptr<forms::Form> MakeCe50(Screens& screens);
+std::unique_ptr<forms::Form> MakeKbdhlp(Screens& screens);
+
+}  // namespace veldanor::screens

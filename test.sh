@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Veldanor with AddressSanitizer and UBSan and runs every test.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev libgtest-dev tmux
+
+build="$here/build/test"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)"

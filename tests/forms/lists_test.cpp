@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "forms/application.hpp"
+#include "forms/form.hpp"
+
+namespace veldanor::forms {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr FormSpec kForm{"Lists", "LISTS", "", 0, 0, 17, 63, {3, 0}};
+constexpr ControlSpec kControls[] = {
+    {ControlKind::FileList, "File1", 3, 43, 11, 17, {7, 0}, "*.AIR", 0},
+    {ControlKind::DirList, "Dir1", 3, 1, 11, 17, {7, 0}, "", 1},
+};
+
+struct ListsTest : ::testing::Test {
+  std::chrono::milliseconds now{50000};
+  Application app{[this] { return now; }};
+  Form form{kForm, kControls};
+  FileList& files = form.file_list("File1");
+  DirList& dirs = form.dir_list("Dir1");
+  fs::path root;
+
+  ListsTest() {
+    std::string pattern = (fs::temp_directory_path() / "veldanor-lists-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+    for (const char* name : {"b.AIR", "A.air", "c.txt", ".hidden.air", "Z.Air", "zeta.AIR"})
+      std::ofstream(root / name) << "x";
+    fs::create_directory(root / "d.air");
+    fs::create_directory(root / "Sub");
+    fs::create_directory(root / "alpha");
+    fs::create_directory(root / ".git");
+    app.add(form);
+    app.show(form);
+    files.set_path(root.string());
+    dirs.set_path(root.string());
+  }
+  ~ListsTest() override { fs::remove_all(root); }
+
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (int i = 0; i < files.count(); ++i) {
+      files.highlight(i);
+      out.push_back(files.file_name());
+    }
+    return out;
+  }
+  // Screen position of a file list entry: form inside (1, 1), list frame, then the rows.
+  void press_entry(int entry) { app.mouse_press(1 + 3 + 1 + entry, 1 + 43 + 3); }
+};
+
+TEST_F(ListsTest, FileListShowsMatchingRegularVisibleFilesSortedIgnoringCase) {
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.air", "b.AIR", "Z.Air", "zeta.AIR"}));
+}
+
+TEST_F(ListsTest, NothingIsHighlightedUntilTheUserMovesAndFileNameIsEmptyThen) {
+  EXPECT_EQ(files.highlighted(), -1);
+  EXPECT_EQ(files.file_name(), "");
+  app.key(Press(Key::Down));
+  EXPECT_EQ(files.file_name(), "A.air");
+  app.key(Press(Key::End));
+  EXPECT_EQ(files.file_name(), "zeta.AIR");
+  app.key(Type(U'z'));  // the next name beginning with the letter, wrapping
+  EXPECT_EQ(files.file_name(), "Z.Air");
+  app.key(Type(U'B'));
+  EXPECT_EQ(files.file_name(), "b.AIR");
+}
+
+TEST_F(ListsTest, EnterRaisesClickThenKeyPress13) {
+  std::vector<std::string> log;
+  files.on_click = [&] { log.push_back("click"); };
+  files.on_keypress = [&](int code) { log.push_back("key " + std::to_string(code)); };
+  app.key(Press(Key::Enter));
+  app.key(Type(U'a'));
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "key 13", "key 97"}));
+}
+
+TEST_F(ListsTest, TwoPressesOnOneEntryWithinTheIntervalAreADoubleClick) {
+  int doubles = 0;
+  files.on_dblclick = [&] { ++doubles; };
+  press_entry(1);
+  now += 400ms;
+  press_entry(1);
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(files.file_name(), "b.AIR");
+  now += 100ms;
+  press_entry(2);  // another place: no pair
+  now += kDoubleClickInterval + 1ms;
+  press_entry(2);  // too late
+  EXPECT_EQ(doubles, 0 + 1);
+  app.mouse_double_click(1 + 3 + 1 + 0, 1 + 43 + 3);  // merged by the terminal
+  EXPECT_EQ(doubles, 2);
+  EXPECT_EQ(files.file_name(), "A.air");
+}
+
+TEST_F(ListsTest, DirListShowsTheLevelsDownToPathThenVisibleSubdirectories) {
+  int levels = 0;
+  for (auto p = root; p != p.root_path(); p = p.parent_path()) ++levels;
+  ++levels;  // the root itself
+  ASSERT_EQ(dirs.count(), levels + 3);
+  EXPECT_EQ(dirs.entry_path(0), "/");
+  EXPECT_EQ(dirs.entry_path(levels - 1), root.string());
+  EXPECT_EQ(dirs.highlighted(), levels - 1);
+  EXPECT_EQ(dirs.entry_path(levels), (root / "alpha").string());
+  EXPECT_EQ(dirs.entry_path(levels + 1), (root / "d.air").string());
+  EXPECT_EQ(dirs.entry_path(levels + 2), (root / "Sub").string());
+}
+
+TEST_F(ListsTest, EnterOrADoubleClickEntersADirectoryAndAVanishedOneIsRefused) {
+  std::vector<std::string> changes;
+  dirs.on_change = [&] { changes.push_back(dirs.path()); };
+  app.key(Press(Key::Tab));  // to Dir1
+  app.key(Press(Key::Down));  // "alpha"
+  app.key(Press(Key::Enter));
+  EXPECT_EQ(changes, (std::vector<std::string>{(root / "alpha").string()}));
+
+  ASSERT_TRUE(dirs.set_path(root.string()));
+  fs::remove(root / "Sub");
+  app.key(Press(Key::End));
+  int beeps = app.beeps();
+  app.key(Press(Key::Enter));
+  EXPECT_EQ(app.beeps(), beeps + 1);
+  EXPECT_EQ(dirs.path(), root.string());
+}
+
+}  // namespace
+}  // namespace veldanor::forms

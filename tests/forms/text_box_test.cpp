@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "forms/application.hpp"
+#include "forms/form.hpp"
+#include "forms/text_layout.hpp"
+
+namespace veldanor::forms {
+namespace {
+
+constexpr FormSpec kForm{"Edit", "EDIT", "", 0, 0, 20, 60, {7, 0}};
+// Multi-line box 8 x 12: inside 6 rows of 10 columns.
+constexpr ControlSpec kControls[] = {
+    {ControlKind::TextBox, "Text1", 0, 0, 8, 12, {7, 0}, "", 0, kMultiLine},
+    {ControlKind::TextBox, "Text2", 9, 0, 3, 7, {3, 0}, "", 1},
+};
+
+struct TextBoxTest : ::testing::Test {
+  Application app;
+  Form form{kForm, kControls};
+  TextBox& box = form.text_box("Text1");
+  TextBox& single = form.text_box("Text2");
+  std::vector<std::string> changes;
+
+  TextBoxTest() {
+    app.add(form);
+    app.show(form);
+    box.on_change = [this] { changes.push_back(box.text()); };
+    single.on_change = [this] { changes.push_back(single.text()); };
+  }
+  void key(Key k, int times = 1) {
+    for (int i = 0; i < times; ++i) app.key(Press(k));
+  }
+  void type(std::string_view ascii) {
+    for (char ch : ascii) app.key(Type(static_cast<unsigned char>(ch)));
+  }
+  void overtype() { app.set_insert_mode(false); }
+};
+
+TEST_F(TextBoxTest, InsertAddsAtTheCursorAndEveryKeystrokeIsAChange) {
+  type("ac");
+  key(Key::Left);
+  type("b");
+  EXPECT_EQ(box.text(), "abc");
+  EXPECT_EQ(changes, (std::vector<std::string>{"a", "ac", "abc"}));
+}
+
+TEST_F(TextBoxTest, OvertypeReplacesACrLfPairAsOneCharacterAndAppendsAtTheEnd) {
+  box.set_text_quietly("a\r\nb");
+  overtype();
+  box.set_cursor_pos(1);
+  type("X");
+  EXPECT_EQ(box.text(), "aXb");
+  key(Key::End);
+  type("YZ");
+  EXPECT_EQ(box.text(), "aXbYZ");
+}
+
+TEST_F(TextBoxTest, OvertypingACharacterWithItselfIsStillAChange) {
+  box.set_text_quietly("7");
+  overtype();
+  box.set_cursor_pos(0);
+  type("7");
+  EXPECT_EQ(changes, (std::vector<std::string>{"7"}));
+}
+
+TEST_F(TextBoxTest, EnterAddsCrLfInAMultiLineBoxAndBeepsInASingleLineOne) {
+  box.set_text_quietly("ab");
+  box.set_cursor_pos(1);
+  key(Key::Enter);
+  EXPECT_EQ(box.text(), "a\r\nb");
+  // Overtype: the character at the cursor becomes CR LF, one byte more...
+  overtype();
+  box.set_cursor_pos(0);
+  key(Key::Enter);
+  EXPECT_EQ(box.text(), "\r\n\r\nb");
+  // ...unless it was itself a CR LF pair.
+  box.set_cursor_pos(2);
+  key(Key::Enter);
+  EXPECT_EQ(box.text(), "\r\n\r\nb");
+
+  key(Key::Tab);
+  int beeps = app.beeps();
+  key(Key::Enter);
+  EXPECT_EQ(app.beeps(), beeps + 1);
+  EXPECT_EQ(single.text(), "");
+}
+
+TEST_F(TextBoxTest, BackspaceAndDeleteRemoveACrLfPairWhole) {
+  box.set_text_quietly("a\r\nb");
+  box.set_cursor_pos(3);
+  key(Key::Backspace);
+  EXPECT_EQ(box.text(), "ab");
+  box.set_text_quietly("a\r\nb");
+  box.set_cursor_pos(1);
+  key(Key::Delete);
+  EXPECT_EQ(box.text(), "ab");
+}
+
+TEST_F(TextBoxTest, ARefusedEditBeepsAndLeavesTheTextAndRaisesNoChange) {
+  box.accept = [](std::string_view candidate) { return candidate.size() <= 3; };
+  type("abcd");
+  EXPECT_EQ(box.text(), "abc");
+  EXPECT_EQ(app.beeps(), 1);
+  EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST_F(TextBoxTest, TypedCharactersMapToCodePage437AndOthersAreRefused) {
+  app.key(Type(U'é'));
+  app.key(Type(U'€'));  // no such character in the code page
+  EXPECT_EQ(box.text(), "\x82");
+  EXPECT_EQ(app.beeps(), 1);
+}
+
+TEST_F(TextBoxTest, BytesAreDrawnAsCodePage437AndLinesBreakAtCrLf) {
+  box.set_text_quietly(std::string("\x01\x00z\r\nsecond", 11));
+  Screen screen;
+  app.compose(screen);
+  // The form's inside starts at (1, 1), the box's inside one further in.
+  EXPECT_EQ(screen.row_text(2, 2, 10), "☺ z       ");
+  EXPECT_EQ(screen.row_text(3, 2, 10), "second    ");
+}
+
+TEST_F(TextBoxTest, UpAndDownKeepTheColumnAcrossRows) {
+  box.set_text_quietly("abcdef\r\nxy\r\nlonger");
+  box.set_cursor_pos(4);  // "abcd|ef"
+  key(Key::Down);
+  EXPECT_EQ(box.cursor_pos(), 10u);  // end of "xy"
+  key(Key::Down);
+  EXPECT_EQ(box.cursor_pos(), 14u);  // "lo|nger"
+  key(Key::Up, 2);
+  EXPECT_EQ(box.cursor_pos(), 2u);
+}
+
+struct WrapCase {
+  std::string text;
+  int width;
+  std::vector<std::string> rows;
+};
+
+class WrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapTest, BreaksAfterTheLastBlankThatFits) {
+  const WrapCase& c = GetParam();
+  std::vector<std::string> rows;
+  for (const LineSpan& span : LayoutLines(c.text, c.width, true))
+    rows.push_back(c.text.substr(span.start, span.end - span.start));
+  EXPECT_EQ(rows, c.rows) << "text: " << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WrapTest,
+    ::testing::Values(
+        WrapCase{"", 10, {""}},
+        WrapCase{"one two three", 10, {"one two ", "three"}},
+        WrapCase{"abcdefghijkl", 5, {"abcde", "fghij", "kl"}},
+        WrapCase{"a\rb\r\nc", 10, {"a", "b", "c"}},
+        WrapCase{"ends\r\n", 10, {"ends", ""}},
+        WrapCase{"lone\nfeed", 20, {"lone\nfeed"}},
+        WrapCase{"exactly ten!", 12, {"exactly ten!"}},
+        // Blanks that start a row are kept.
+        WrapCase{"abc   def", 4, {"abc ", "  ", "def"}}));
+
+TEST(WrapCaption, KeyboardHelpIntroductionCentresItsSecondRow) {
+  std::string caption = "If you don't have or don't use a mouse, the keyboard may be" +
+                        std::string(17, ' ') + "used in the following ways:";
+  auto rows = WrapCaption(caption, 60);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "If you don't have or don't use a mouse, the keyboard may be ");
+  EXPECT_EQ(rows[1], std::string(16, ' ') + "used in the following ways:");
+}
+
+}  // namespace
+}  // namespace veldanor::forms

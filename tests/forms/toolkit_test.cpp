@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "forms/application.hpp"
+#include "forms/form.hpp"
+#include "forms/text_layout.hpp"
+
+namespace veldanor::forms {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr FormSpec kDialog{"Dialog", "DIALOG", "Hello", 2, 4, 10, 30, {3, 0}};
+constexpr ControlSpec kDialogControls[] = {
+    {ControlKind::TextBox, "Text1", 0, 1, 3, 10, {3, 0}, "", 2},
+    {ControlKind::Button, "Command1", 4, 1, 3, 8, {9, 0}, "OK", 0},
+    {ControlKind::Label, "Label1", 7, 1, 1, 12, {3, 4}, "a label", 1},
+    {ControlKind::CheckBox, "Check1", 0, 14, 1, 12, {1, 7}, "Choice", 1},
+    {ControlKind::TextBox, "Text2", 4, 12, 4, 14, {7, 0}, "", 3, kMultiLine},
+    {ControlKind::TextBox, "Text3", 7, 14, 1, 10, {7, 0}, "off", 4, kDisabled},
+};
+
+constexpr FormSpec kOther{"Other", "OTHER", "", 8, 20, 6, 20, {7, 0}};
+constexpr ControlSpec kOtherControls[] = {
+    {ControlKind::Button, "Command1", 1, 1, 3, 8, {3, 0}, "GO", 0},
+};
+
+struct Fixture : ::testing::Test {
+  std::chrono::milliseconds now{100000};
+  Application app{[this] { return now; }};
+  Form dialog{kDialog, kDialogControls};
+  Form other{kOther, kOtherControls};
+  std::vector<std::string> log;
+
+  Fixture() {
+    app.add(dialog);
+    app.add(other);
+  }
+  void press(Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) app.key(Press(key));
+  }
+  void type(std::string_view ascii) {
+    for (char ch : ascii) app.key(Type(static_cast<unsigned char>(ch)));
+  }
+  std::string focused() { return app.active()->focused()->name(); }
+};
+
+TEST_F(Fixture, AssignmentRaisesChangeInsideItOnlyForADifferentText) {
+  TextBox& box = dialog.text_box("Text1");
+  box.on_change = [&] { log.push_back("change:" + box.text()); };
+  box.set_text("12");
+  log.push_back("after");
+  box.set_text("12");
+  box.set_text_quietly("34");
+  EXPECT_EQ(log, (std::vector<std::string>{"change:12", "after"}));
+  EXPECT_EQ(box.text(), "34");
+}
+
+TEST_F(Fixture, LoadRunsOnceAndLaterShowingsRunShowAgain) {
+  dialog.on_load = [&] { log.push_back("load"); };
+  dialog.on_show_again = [&] { log.push_back("again"); };
+  dialog.on_activate = [&] { log.push_back("active"); };
+  app.show(dialog);
+  app.show(other);
+  app.hide(other);  // uncovers the dialog
+  app.hide(dialog);
+  app.show(dialog);
+  EXPECT_EQ(log, (std::vector<std::string>{"load", "active", "active", "again", "active"}));
+  EXPECT_TRUE(dialog.loaded());
+}
+
+TEST_F(Fixture, ShowStacksFormsAndHideUncoversTheOneBeneath) {
+  app.show(dialog);
+  app.show(other);
+  EXPECT_EQ(app.active(), &other);
+  app.show(dialog);  // a shown form comes to the front again
+  EXPECT_EQ(app.active(), &dialog);
+  EXPECT_EQ(app.stack(), (std::vector<Form*>{&other, &dialog}));
+  app.hide(dialog);
+  EXPECT_EQ(app.active(), &other);
+  EXPECT_FALSE(app.shown(dialog));
+}
+
+TEST_F(Fixture, TabVisitsEnabledStopsByTabIndexAndWraps) {
+  app.show(dialog);
+  EXPECT_EQ(focused(), "Command1");  // TabIndex 0 holds the focus first
+  std::vector<std::string> seen;
+  for (int i = 0; i < 5; ++i) {
+    press(Key::Tab);
+    seen.push_back(focused());
+  }
+  // Labels are no tab stops and the disabled box is skipped.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Check1", "Text1", "Text2", "Command1", "Check1"}));
+  press(Key::BackTab, 2);
+  EXPECT_EQ(focused(), "Text2");
+}
+
+TEST_F(Fixture, ArrowsMoveTheFocusOnlyFromButtonsAndCheckBoxes) {
+  app.show(dialog);
+  press(Key::Down);
+  EXPECT_EQ(focused(), "Check1");
+  press(Key::Right);
+  EXPECT_EQ(focused(), "Text1");
+  press(Key::Right);  // the text box uses the arrow itself
+  EXPECT_EQ(focused(), "Text1");
+}
+
+TEST_F(Fixture, SpaceAndEnterClickButtonsAndSpaceFlipsCheckBoxes) {
+  int clicks = 0;
+  dialog.button("Command1").on_click = [&] { ++clicks; };
+  CheckBox& check = dialog.check_box("Check1");
+  check.on_click = [&] { log.push_back(check.checked ? "marked" : "unmarked"); };
+  app.show(dialog);
+  type(" ");
+  press(Key::Enter);
+  EXPECT_EQ(clicks, 2);
+  press(Key::Tab);
+  type("  ");
+  EXPECT_EQ(log, (std::vector<std::string>{"marked", "unmarked"}));
+}
+
+TEST_F(Fixture, MouseFocusesAndClicksControlsOfTheActiveForm) {
+  int label_clicks = 0;
+  dialog.label("Label1").on_click = [&] { ++label_clicks; };
+  app.show(dialog);
+  // Text1 is at inside row 0, col 1: screen row 3 + 1, col 5 + 1.
+  app.mouse_press(2 + 1 + 1, 4 + 1 + 3);
+  EXPECT_EQ(focused(), "Text1");
+  app.mouse_press(2 + 1 + 7, 4 + 1 + 2);  // the label takes no focus but is clicked
+  EXPECT_EQ(label_clicks, 1);
+  EXPECT_EQ(focused(), "Text1");
+  app.mouse_press(0, 0);  // nothing there
+  EXPECT_EQ(app.active(), &dialog);
+}
+
+TEST_F(Fixture, AClickOnAnotherShownFormMakesItActive) {
+  int go = 0;
+  other.button("Command1").on_click = [&] { ++go; };
+  app.show(other);
+  app.show(dialog);  // covers the other form in part
+  // The other form's button (screen rows 9-11, cols 21-28) lies partly under the dialog
+  // (rows 2-11, cols 4-33); its frame's bottom row 13 is uncovered.
+  app.mouse_press(13, 30);
+  EXPECT_EQ(app.active(), &other);
+  EXPECT_EQ(go, 0);
+}
+
+TEST_F(Fixture, InsertTogglesOneModeForEveryBox) {
+  app.show(dialog);
+  EXPECT_TRUE(app.insert_mode());
+  press(Key::Insert);
+  EXPECT_FALSE(app.insert_mode());
+  Screen screen;
+  press(Key::Tab, 2);  // Text1
+  app.compose(screen);
+  EXPECT_EQ(screen.cursor.shape, CursorShape::Block);
+  press(Key::Insert);
+  app.compose(screen);
+  EXPECT_EQ(screen.cursor.shape, CursorShape::Underline);
+}
+
+TEST_F(Fixture, ComposedScreenShowsFramesCaptionsAndTheOverlap) {
+  app.show(other);
+  app.show(dialog);
+  Screen screen;
+  app.compose(screen);
+  // The active dialog: double frame with its caption centred on the top line.
+  EXPECT_EQ(screen.row_text(2, 4, 30), "╔══════════ Hello ═══════════╗");
+  // Row 11 is the dialog's bottom edge; the inactive form beneath shows to its right.
+  EXPECT_EQ(screen.row_text(11, 4, 36), "╚════════════════════════════╝     │");
+  EXPECT_EQ(screen.row_text(13, 20, 20), "└──────────────────┘");
+}
+
+}  // namespace
+}  // namespace veldanor::forms

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "air/failure.hpp"
+#include "app/program.hpp"
+#include "forms/events.hpp"
+#include "forms/screen.hpp"
+#include "screens/screens.hpp"
+
+namespace veldanor::testing {
+
+// A fresh directory below the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::string RandomBytes(std::size_t count, std::uint32_t seed);
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+// The bytes with the word at offset 4 set (the file grows to 6 bytes if shorter).
+std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
+std::int16_t WordAt(std::string_view bytes, std::size_t offset);
+void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
+
+// A headless run of the whole program with one aircraft file open, as after the start screen
+// opened it: the menu is shown over the start screen. The process's current directory is the
+// file's directory for the session's lifetime. Time stands still unless advanced, so two
+// clicks are a double-click only when the test says so.
+class Session {
+ public:
+  explicit Session(std::string file_bytes = RandomBytes(4096, 1),
+                   std::string file_name = "TEST.AIR");
+  ~Session();
+
+  app::Program& program() { return *program_; }
+  forms::Application& app() { return program_->app; }
+  screens::Screens& screens() { return program_->screens; }
+  forms::Form& form(screens::FormId id) { return screens().form(id); }
+  void show(screens::FormId id) { screens().show(id); }
+  bool shown(screens::FormId id) { return app().shown(form(id)); }
+  forms::Form* active() { return app().active(); }
+
+  // Keys to the active form: every UTF-8 character of the text as a typed character.
+  void type(std::string_view utf8);
+  void press(forms::Key key, int times = 1);
+  // A mouse press at a screen position, or on the middle of a control of a form.
+  void click(int row, int col);
+  void click(screens::FormId id, std::string_view control);
+  void double_click(screens::FormId id, std::string_view control);
+  void advance(std::chrono::milliseconds ms) { now_ += ms; }
+
+  // The file's bytes as they are on disk now.
+  std::string bytes() const;
+  const std::string& file_path() const { return file_path_; }
+  const TempDir& dir() const { return dir_; }
+
+  forms::Screen compose() const;
+  std::string row(int screen_row) const;
+
+  // Runs the action and returns the exit object it ended the program with; fails the test
+  // when the program did not end.
+  air::ProgramExit expect_exit(const std::function<void()>& action);
+
+ private:
+  TempDir dir_;
+  std::string file_path_;
+  std::string previous_dir_;
+  std::chrono::milliseconds now_{1000000};
+  std::unique_ptr<app::Program> program_;
+};
+
+}  // namespace veldanor::testing
