@@ -1,0 +1,161 @@
+#include "air/catalogue.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace veldanor::air {
+
+namespace {
+
+// The flight values, thrust and horsepower; the colours follow them in the list.
+constexpr std::array kFlightAndEngineFields{kEngineCount,
+                                            kOverspeedWarning,
+                                            kMainTankCapacity,
+                                            kAuxTankCapacity,
+                                            kDryWeight,
+                                            kGearType,
+                                            kWingArea,
+                                            kCrashResistance,
+                                            kFlapsDrag,
+                                            kGearDrag,
+                                            kFlapsLift,
+                                            kSpoilerDrag,
+                                            kRollRate,
+                                            kPitchRate,
+                                            kYawRate,
+                                            kThrustFs50LearDc9,
+                                            kThrustFs50aLear,
+                                            kThrustFs50aDc9,
+                                            kHorsepowerFs50Cessna,
+                                            kHorsepowerFs50aCessna,
+                                            kHorsepowerFs50Camel,
+                                            kHorsepowerFs50aCamel};
+
+constexpr std::array<Field, kFlightAndEngineFields.size() + kPaintColours.size()> MakeWordFields() {
+  std::array<Field, kFlightAndEngineFields.size() + kPaintColours.size()> fields{};
+  std::size_t next = 0;
+  for (const Field& field : kFlightAndEngineFields) fields[next++] = field;
+  for (const PaintColour& paint : kPaintColours) fields[next++] = paint.field;
+  return fields;
+}
+
+constexpr std::array<Field, 2 + kPlaneDescriptions.size()> MakeTextFields() {
+  std::array<Field, 2 + kPlaneDescriptions.size()> fields{kPlaneName, kReferenceFile};
+  for (std::size_t i = 0; i < kPlaneDescriptions.size(); ++i) {
+    fields[2 + i] = kPlaneDescriptions[i].field;
+  }
+  return fields;
+}
+
+constexpr auto kWordFields = MakeWordFields();
+constexpr auto kTextFields = MakeTextFields();
+
+bool IsVariant(FieldKind kind) {
+  return kind == FieldKind::VariantWord || kind == FieldKind::VariantPair ||
+         kind == FieldKind::VariantText;
+}
+
+bool IsText(FieldKind kind) {
+  return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
+}
+
+}  // namespace
+
+const Field& PaintColourField(std::string_view form, std::string_view surface) {
+  const auto found = std::find_if(kPaintColours.begin(), kPaintColours.end(), [&](const auto& c) {
+    return c.form == form && c.surface == surface;
+  });
+  if (found == kPaintColours.end()) {
+    throw std::out_of_range("no paint colour " + std::string(form) + " " + std::string(surface));
+  }
+  return found->field;
+}
+
+const Field& DescriptionField(BasePlane plane) {
+  const auto found =
+      std::find_if(kPlaneDescriptions.begin(), kPlaneDescriptions.end(),
+                   [&](const auto& description) { return description.plane == plane; });
+  if (found == kPlaneDescriptions.end()) throw std::out_of_range("no description");
+  return found->field;
+}
+
+std::span<const Field> AllWordFields() { return kWordFields; }
+std::span<const Field> AllTextFields() { return kTextFields; }
+
+std::int64_t FieldOffset(const AirFile& file, const Field& field) {
+  return IsVariant(field.kind) ? field.offset + file.layout_shift() : field.offset;
+}
+
+std::int16_t ReadValue(const AirFile& file, const Field& field) {
+  switch (field.kind) {
+    case FieldKind::VariantWord:
+    case FieldKind::FixedWord:
+      return file.read_word(FieldOffset(file, field));
+    case FieldKind::VariantPair:
+      // The two words are meant to agree; when they do not, the second one is shown.
+      return file.read_word(field.second_offset + file.layout_shift());
+    case FieldKind::ColourWord:
+      return StoredToColour(file.read_word(field.offset));
+    case FieldKind::VariantText:
+    case FieldKind::FixedText:
+      break;
+  }
+  throw std::invalid_argument("not a word field: " + std::string(field.name));
+}
+
+void WriteValue(AirFile& file, const Field& field, std::int16_t shown) {
+  switch (field.kind) {
+    case FieldKind::VariantWord:
+    case FieldKind::FixedWord:
+      file.write_word(FieldOffset(file, field), shown);
+      return;
+    case FieldKind::VariantPair: {
+      const int shift = file.layout_shift();
+      file.write_word(field.offset + shift, shown);
+      file.write_word(field.second_offset + shift, shown);
+      return;
+    }
+    case FieldKind::ColourWord:
+      file.write_word(field.offset, ColourToStored(shown));
+      return;
+    case FieldKind::VariantText:
+    case FieldKind::FixedText:
+      break;
+  }
+  throw std::invalid_argument("not a word field: " + std::string(field.name));
+}
+
+std::string ReadFieldText(const AirFile& file, const Field& field) {
+  if (!IsText(field.kind))
+    throw std::invalid_argument("not a text field: " + std::string(field.name));
+  return file.read_text(FieldOffset(file, field), field.width);
+}
+
+void WriteFieldText(AirFile& file, const Field& field, std::string_view text) {
+  if (!IsText(field.kind))
+    throw std::invalid_argument("not a text field: " + std::string(field.name));
+  if (text.size() > static_cast<std::size_t>(field.width)) {
+    throw std::length_error("text longer than " + std::string(field.name));
+  }
+  const std::int64_t offset = FieldOffset(file, field);
+  file.write_text(offset, text);
+  // The fill stops at the file's end: a short file is not grown by a field it never held.
+  const std::int64_t fill_from = offset + static_cast<std::int64_t>(text.size());
+  const std::int64_t fill_to = std::min<std::int64_t>(offset + field.width, file.size());
+  if (fill_to > fill_from) {
+    file.write_text(fill_from, std::string(static_cast<std::size_t>(fill_to - fill_from), '\0'));
+  }
+}
+
+// In unsigned arithmetic, so that the 16-bit wrap-around is well defined.
+std::int16_t ColourToStored(std::int16_t colour_number) {
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint16_t>(colour_number) - 4096u));
+}
+
+std::int16_t StoredToColour(std::int16_t stored) {
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint16_t>(stored) + 4096u));
+}
+
+}  // namespace veldanor::air

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veldanor::air_testing {
+
+// A fresh directory below the system's temporary folder, removed with everything in it.
+// Searchable by everyone, so that a test may look into it with root's rights dropped.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::string RandomBytes(std::size_t count, std::uint32_t seed);
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+std::int16_t WordAt(std::string_view bytes, std::size_t offset);
+void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
+
+// Root passes every permission check, so a test of what an ordinary user is refused runs its
+// open with the effective user and group of "nobody" for as long as this object lives.
+// active() is false when the process cannot change them (the test should then be skipped).
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser();
+  ~AsOrdinaryUser();
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  bool switched_ = false;
+};
+
+}  // namespace veldanor::air_testing

@@ -1,0 +1,95 @@
+#include "app/ways_out.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace veldanor::app {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs CompleteExit in a child whose standard output is a file and whose standard input is
+// /dev/null, as when the program is redirected; the child ends with CompleteExit's result.
+class WaysOut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veldanor-exit-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // The exit status of the child; output() and marks() then hold what it wrote.
+  int run(const air::ProgramExit& exit) {
+    const std::string out = dir_ + "/stdout";
+    const std::string marks = dir_ + "/marks";
+    const std::string plane = dir_ + "/PLANE.AIR";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int in_fd = ::open("/dev/null", O_RDONLY);
+      const int marks_fd = ::open(marks.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (out_fd < 0 || in_fd < 0 || marks_fd < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 ||
+          ::dup2(in_fd, STDIN_FILENO) < 0) {
+        ::_exit(101);
+      }
+      air::AirFile file;
+      file.open(plane);
+      // The display goes down before anything is written: its mark records what stdout
+      // held at that moment.
+      const auto display_down = [&] {
+        const std::string seen = "down after " + std::to_string(::lseek(out_fd, 0, SEEK_CUR));
+        if (::write(marks_fd, seen.data(), seen.size()) < 0) ::_exit(102);
+      };
+      const int status = CompleteExit(exit, display_down, file);
+      if (file.is_open()) ::_exit(103);
+      ::_exit(status);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    output_ = Slurp(out);
+    marks_ = Slurp(marks);
+    return WEXITSTATUS(status);
+  }
+
+  const std::string& output() const { return output_; }
+  const std::string& marks() const { return marks_; }
+
+ private:
+  std::string dir_;
+  std::string output_;
+  std::string marks_;
+};
+
+TEST_F(WaysOut, FailureWritesTheReportClosesTheFileAndEndsWith255) {
+  air::ProgramExit exit;
+  exit.status = 255;
+  exit.message = "Overflow";
+  exit.module = "ENGS";
+  exit.segment = 2;
+  exit.offset = 0x0203;
+  EXPECT_EQ(run(exit), 255);
+  EXPECT_EQ(output(), "\r\nOverflow in module ENGS     at address 0002:0203\r\n");
+  EXPECT_EQ(marks(), "down after 0");
+}
+
+TEST_F(WaysOut, NormalEndWritesNothingAndEndsWith0) {
+  EXPECT_EQ(run(air::ProgramExit{}), 0);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(marks(), "down after 0");
+}
+
+}  // namespace
+}  // namespace veldanor::app
