@@ -116,7 +116,7 @@ void Control::raise(Event event, const std::function<void()>& handler) {
 // ---------------------------------------------------------------------------------------------
 std::vector<std::string> WrapCaption(std::string_view caption, int width) {
   std::vector<std::string> rows;
-  for (const LineSpan& span : LayoutLines(caption, width, false))
+  for (const LineSpan& span : LayoutLines(caption, width, false, true))
     rows.emplace_back(caption.substr(span.start, span.end - span.start));
   return rows;
 }

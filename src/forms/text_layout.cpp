@@ -4,7 +4,8 @@
 
 namespace veldanor::forms {
 
-std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_breaks) {
+std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_breaks,
+                                  bool fill_before_blank) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
   std::vector<LineSpan> rows;
   std::size_t pos = 0;
@@ -17,7 +18,8 @@ std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_br
     // Wrap the paragraph [pos, paragraph_end).
     while (paragraph_end - pos > w) {
       std::size_t cut = pos + w;  // a hard cut when no blank fits
-      for (std::size_t i = pos + w; i-- > pos;) {
+      bool blank_follows = fill_before_blank && text[pos + w] == ' ';
+      for (std::size_t i = pos + w; !blank_follows && i-- > pos;) {
         if (text[i] == ' ') {
           cut = i + 1;
           break;

@@ -18,7 +18,10 @@ struct LineSpan {
 // Rows of at most width cells: a row ends at CR or CR LF when hard_breaks is set, otherwise
 // after the last blank that fits, and a word longer than the width is cut. There is always
 // at least one row; the last one has next == text.size() and hard_break false.
-std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_breaks);
+// With fill_before_blank, a word that ends exactly at the width keeps its row when a blank
+// follows it, as captions are laid out; the blank then starts the next row.
+std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_breaks,
+                                  bool fill_before_blank = false);
 
 // Characters, with CR LF counted as one.
 std::size_t CharLength(std::string_view text, std::size_t pos);

@@ -169,5 +169,15 @@ TEST(WrapCaption, KeyboardHelpIntroductionCentresItsSecondRow) {
   EXPECT_EQ(rows[1], std::string(16, ' ') + "used in the following ways:");
 }
 
+TEST(WrapCaption, AWordEndingAtTheWidthKeepsItsRow) {
+  EXPECT_EQ(WrapCaption("DON'T BE AFRAID TO ", 18),
+            (std::vector<std::string>{"DON'T BE AFRAID TO", " "}));
+  EXPECT_EQ(WrapCaption("UP/DOWN ARROWS - Use them to highlight the correct file in black "
+                        "before pressing ENTER.",
+                        44),
+            (std::vector<std::string>{"UP/DOWN ARROWS - Use them to highlight the ",
+                                      "correct file in black before pressing ENTER."}));
+}
+
 }  // namespace
 }  // namespace veldanor::forms
