@@ -1,0 +1,303 @@
+#include "screens/navigation/backup.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <random>
+
+namespace veldanor::screens {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = Lower(c);
+  return text;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  const std::string la = Lowered(a), lb = Lowered(b);
+  return la != lb ? la < lb : a < b;
+}
+
+// Closes a descriptor on every way out of a copy.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes now, for the error that close itself can report (a late write error on some file
+  // systems).
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+// The temporary copy until it has been renamed into place; removed on any failure before.
+class TemporaryCopy {
+ public:
+  explicit TemporaryCopy(int dir) : dir_(dir) {}
+  ~TemporaryCopy() {
+    file.reset();
+    if (!name_.empty()) ::unlinkat(dir_, name_.c_str(), 0);
+  }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+  // Hidden, so that neither the file list nor a later backup takes it for an aircraft file;
+  // created exclusively, so that it never lands on a file of the user's.
+  bool create() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = ".veldanor-";
+      for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+      const int fd = ::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        file.reset(fd);
+        name_ = std::move(name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+  }
+
+  const std::string& name() const { return name_; }
+  void kept() { name_.clear(); }  // renamed into place: nothing left to remove
+
+  Descriptor file;
+
+ private:
+  int dir_;
+  std::string name_;
+};
+
+// Which step of a copy failed and why.
+struct CopyError {
+  std::string reason;
+  void set(std::string_view step, int error_number) {
+    reason = std::string(step) + ": " + ErrorText(error_number);
+  }
+};
+
+bool WriteAll(int fd, const char* data, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(fd, data, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Copies from the current offsets to the end of the original. copy_file_range lets the
+// kernel move the bytes; when it cannot (another file system, an old kernel) or reports
+// anything at all, the plain loop carries on from where it stopped and tells reading
+// errors from writing errors. Some file systems answer 0 at once for a file that is not
+// empty, so a first 0 is checked by the plain loop too.
+bool CopyContents(int from, int to, char* buffer, CopyError& error) {
+  for (bool first = true;; first = false) {
+    const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, kBufferSize, 0);
+    if (moved == 0 && !first) return true;
+    if (moved > 0) continue;
+    if (moved < 0 && errno == EINTR) continue;
+    break;
+  }
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, kBufferSize);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error.set("reading the original", errno);
+      return false;
+    }
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) {
+      error.set("writing the copy", errno);
+      return false;
+    }
+  }
+}
+
+// One file, copied into a fresh temporary file that is flushed to disk and only then renamed
+// over the copy's name, so that an older copy is either kept whole or replaced by a whole one.
+// The original is opened without waiting, so that a pipe put in its place since the listing
+// cannot hold the program up; it is then refused as not a regular file.
+bool CopyOne(int dir, const std::string& name, const std::string& copy_name, char* buffer,
+             CopyError& error) {
+  Descriptor original(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (original.get() < 0) {
+    error.set("opening the original", errno);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(original.get(), &status) != 0) {
+    error.set("opening the original", errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {  // replaced by something else since the listing
+    error.reason = "opening the original: Not a regular file";
+    return false;
+  }
+
+  TemporaryCopy copy(dir);
+  if (!copy.create()) {
+    error.set("creating the copy", errno);
+    return false;
+  }
+  if (!CopyContents(original.get(), copy.file.get(), buffer, error)) return false;
+  if (::fchmod(copy.file.get(), status.st_mode & 0777) != 0) {
+    error.set("setting the copy's permissions", errno);
+    return false;
+  }
+  if (::fsync(copy.file.get()) != 0) {
+    error.set("writing the copy", errno);
+    return false;
+  }
+  if (copy.file.close() != 0) {
+    error.set("writing the copy", errno);
+    return false;
+  }
+  if (::renameat(dir, copy.name().c_str(), dir, copy_name.c_str()) != 0) {
+    error.set("replacing the old copy", errno);
+    return false;
+  }
+  copy.kept();
+  return true;
+}
+
+}  // namespace
+
+bool BackupResult::all_copied() const {
+  return directory_error.empty() &&
+         std::all_of(files.begin(), files.end(), [](const BackupOutcome& f) { return f.copied; });
+}
+
+bool IsBackupCandidate(std::string_view name) {
+  static constexpr std::string_view kExtension = ".air";
+  if (name.size() <= kExtension.size() || name.front() == '.') return false;
+  const std::string_view tail = name.substr(name.size() - kExtension.size());
+  return std::equal(tail.begin(), tail.end(), kExtension.begin(),
+                    [](char a, char b) { return Lower(a) == b; });
+}
+
+std::string BackupName(std::string_view name) {
+  std::string copy(name);
+  const std::size_t ext = copy.size() - 3;
+  static constexpr char kFrom[] = "air";
+  static constexpr char kTo[] = "old";
+  for (std::size_t i = 0; i < 3; ++i) {
+    const bool upper = copy[ext + i] == kFrom[i] - 'a' + 'A';
+    copy[ext + i] = upper ? static_cast<char>(kTo[i] - 'a' + 'A') : kTo[i];
+  }
+  return copy;
+}
+
+std::string ErrorText(int error_number) {
+  // clang-format off
+  switch (error_number) {
+    case ENOSPC: return "No space left on device";
+    case EDQUOT: return "Disk quota exceeded";
+    case EACCES: return "Permission denied";
+    case EPERM: return "Operation not permitted";
+    case EROFS: return "Read-only file system";
+    case EIO: return "Input/output error";
+    case ENOENT: return "No such file or directory";
+    case ENOTDIR: return "Not a directory";
+    case EISDIR: return "Is a directory";
+    case EEXIST: return "File exists";
+    case EFBIG: return "File too large";
+    case ENAMETOOLONG: return "File name too long";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case ENOMEM: return "Out of memory";
+    case EBUSY: return "Device or resource busy";
+    case ETXTBSY: return "Text file busy";
+    case ELOOP: return "Too many levels of symbolic links";
+    case EINVAL: return "Invalid argument";
+    case ESTALE: return "Stale file handle";
+    case ENOTEMPTY: return "Directory not empty";
+    case EXDEV: return "Invalid cross-device link";
+    default: return "Error " + std::to_string(error_number);
+  }
+  // clang-format on
+}
+
+BackupResult BackUpAirFiles(const std::string& directory) {
+  BackupResult result;
+  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) {
+    result.directory_error = ErrorText(errno);
+    return result;
+  }
+
+  // The whole listing comes first, so that the copies being made cannot show up in it.
+  std::vector<std::string> names;
+  {
+    const int listing_fd = ::dup(dir.get());
+    DIR* listing = listing_fd < 0 ? nullptr : ::fdopendir(listing_fd);
+    if (listing == nullptr) {
+      result.directory_error = ErrorText(errno);
+      if (listing_fd >= 0) ::close(listing_fd);
+      return result;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listing);
+      if (entry == nullptr) {
+        if (errno != 0) {
+          result.directory_error = ErrorText(errno);
+          return result;
+        }
+        break;
+      }
+      const std::string name = entry->d_name;
+      if (!IsBackupCandidate(name)) continue;
+      struct stat status {};
+      if (::fstatat(dir.get(), name.c_str(), &status, 0) != 0) continue;  // a dangling link
+      if (S_ISREG(status.st_mode)) names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+
+  const auto buffer = std::make_unique<char[]>(kBufferSize);
+  for (const std::string& name : names) {
+    BackupOutcome outcome{name, BackupName(name), false, {}};
+    CopyError error;
+    outcome.copied = CopyOne(dir.get(), outcome.name, outcome.copy_name, buffer.get(), error);
+    if (!outcome.copied) outcome.reason = std::move(error.reason);
+    result.files.push_back(std::move(outcome));
+  }
+  // The renames last only once the directory itself is on disk; a file system that cannot
+  // flush a directory still made the copies.
+  ::fsync(dir.get());
+  return result;
+}
+
+}  // namespace veldanor::screens

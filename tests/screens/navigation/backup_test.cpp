@@ -1,0 +1,512 @@
+// The backup of every aircraft file to ".old", against real directories: the copy itself, and
+// the way through the dialogs that reports it.
+
+#include "screens/navigation/backup.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program.hpp"
+#include "screens/session_support.hpp"
+
+namespace veldanor {
+namespace {
+
+using screens::BackUpAirFiles;
+using screens::BackupName;
+using screens::BackupResult;
+using screens::FormId;
+using testing::RandomBytes;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Every entry of a directory, hidden ones included.
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void WriteFileWithMode(const std::string& path, std::string_view bytes, mode_t mode) {
+  WriteFile(path, bytes);
+  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+std::vector<std::string> CopiedNames(const BackupResult& result) {
+  std::vector<std::string> names;
+  for (const auto& file : result.files) {
+    EXPECT_TRUE(file.copied) << file.name << ": " << file.reason;
+    names.push_back(file.name);
+  }
+  return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(BackupName, ExtensionKeepsItsLetterCaseLetterByLetter) {
+  const struct {
+    const char* name;
+    const char* copy;
+  } kCases[] = {
+      {"SIM1.AIR", "SIM1.OLD"}, {"sim1.air", "sim1.old"}, {"x.Air", "x.Old"},
+      {"x.aIr", "x.oLd"},       {"x.aiR", "x.olD"},       {"My Plane.AIR", "My Plane.OLD"},
+      {"a.b.air", "a.b.old"},   {"AIR.air", "AIR.old"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(BackupName(c.name), c.copy) << c.name;
+}
+
+TEST(BackupName, OnlyVisibleNamesEndingInAirAreTaken) {
+  const struct {
+    const char* name;
+    bool taken;
+  } kCases[] = {
+      {"SIM1.AIR", true}, {"x.aIr", true},      {"a.b.air", true}, {".air", false},
+      {".x.air", false},  {"x.airs", false},    {"xair", false},   {"x.ai", false},
+      {"AIR", false},     {"x.AIR.bak", false}, {"x.old", false},  {"x.a1r", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(screens::IsBackupCandidate(c.name), c.taken) << c.name;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Backup, ThreeAircraftFilesGiveThreeExactCopiesWithTheirModes) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    mode_t mode;
+  } kFiles[] = {
+      {"SIM1.AIR", RandomBytes(4096, 1), 0644},
+      {"SIM2.AIR", RandomBytes(1777, 2), 0600},
+      {"SIM3.AIR", RandomBytes(9000, 3), 0444},
+  };
+  for (const auto& f : kFiles) WriteFileWithMode(dir.file(f.name), f.bytes, f.mode);
+
+  const BackupResult result = BackUpAirFiles(dir.path());
+
+  EXPECT_TRUE(result.all_copied());
+  EXPECT_EQ(CopiedNames(result), (std::vector<std::string>{"SIM1.AIR", "SIM2.AIR", "SIM3.AIR"}));
+  for (const auto& f : kFiles) {
+    SCOPED_TRACE(f.name);
+    const std::string copy = dir.file(BackupName(f.name));
+    EXPECT_TRUE(IsRegularFile(copy));
+    EXPECT_EQ(ReadFile(copy), f.bytes);
+    EXPECT_EQ(Mode(copy), f.mode);
+    EXPECT_EQ(ReadFile(dir.file(f.name)), f.bytes);  // the original untouched
+  }
+  // Nothing else: no temporary file stays behind.
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"SIM1.AIR", "SIM2.AIR", "SIM3.AIR",
+                                                        "SIM1.OLD", "SIM2.OLD", "SIM3.OLD"}));
+}
+
+TEST(Backup, MixedCaseNamesGiveCopiesInTheirOwnCase) {
+  TempDir dir;
+  for (const char* name : {"sim1.air", "Plane.Air", "x.aIR", "Mixed.aiR"})
+    WriteFile(dir.file(name), std::string("bytes of ") + name);
+
+  EXPECT_TRUE(BackUpAirFiles(dir.path()).all_copied());
+
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"sim1.air", "Plane.Air", "x.aIR", "Mixed.aiR", "sim1.old",
+                                   "Plane.Old", "x.oLD", "Mixed.olD"}));
+  EXPECT_EQ(ReadFile(dir.file("x.oLD")), "bytes of x.aIR");
+}
+
+TEST(Backup, LeavesAloneWhatIsNoVisibleRegularAircraftFile) {
+  TempDir dir;
+  WriteFile(dir.file("REAL.AIR"), "real");
+  WriteFile(dir.file(".hidden.air"), "hidden");
+  WriteFile(dir.file("notes.txt"), "notes");
+  WriteFile(dir.file("x.airx"), "not an aircraft file");
+  ASSERT_EQ(mkdir(dir.file("folder.air").c_str(), 0755), 0);
+  WriteFile(dir.file("folder.air") + "/inner.air", "inside");
+  ASSERT_EQ(mkfifo(dir.file("pipe.air").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("folder.air", dir.file("dirlink.air").c_str()), 0);
+  ASSERT_EQ(symlink("missing", dir.file("gone.air").c_str()), 0);
+  // A link to a regular file is an aircraft file as the file list shows it: its contents
+  // are copied, to a file of its own.
+  WriteFile(dir.file("target.bin"), "linked contents");
+  ASSERT_EQ(symlink("target.bin", dir.file("linked.air").c_str()), 0);
+  const std::set<std::string> before = Entries(dir.path());
+
+  const BackupResult result = BackUpAirFiles(dir.path());
+
+  EXPECT_EQ(CopiedNames(result), (std::vector<std::string>{"linked.air", "REAL.AIR"}));
+  std::set<std::string> expected = before;
+  expected.insert({"linked.old", "REAL.OLD"});
+  EXPECT_EQ(Entries(dir.path()), expected);
+  EXPECT_EQ(Entries(dir.file("folder.air")), (std::set<std::string>{"inner.air"}));
+  EXPECT_TRUE(IsRegularFile(dir.file("linked.old")));
+  EXPECT_EQ(ReadFile(dir.file("linked.old")), "linked contents");
+}
+
+TEST(Backup, ReplacesAnExistingCopyWholly) {
+  TempDir dir;
+  WriteFileWithMode(dir.file("SIM1.AIR"), RandomBytes(100, 7), 0640);
+  WriteFileWithMode(dir.file("SIM1.OLD"), RandomBytes(5000, 8), 0666);  // longer, other mode
+  // A copy's name that is a link is replaced, never written through.
+  WriteFile(dir.file("SIM2.AIR"), "second");
+  WriteFile(dir.file("victim"), "must stay");
+  ASSERT_EQ(symlink("victim", dir.file("SIM2.OLD").c_str()), 0);
+
+  EXPECT_TRUE(BackUpAirFiles(dir.path()).all_copied());
+
+  EXPECT_EQ(ReadFile(dir.file("SIM1.OLD")), RandomBytes(100, 7));
+  EXPECT_EQ(Mode(dir.file("SIM1.OLD")), 0640u);
+  EXPECT_TRUE(IsRegularFile(dir.file("SIM2.OLD")));
+  EXPECT_EQ(ReadFile(dir.file("SIM2.OLD")), "second");
+  EXPECT_EQ(ReadFile(dir.file("victim")), "must stay");
+}
+
+TEST(Backup, CopiesFilesLargerThanItsBufferAndEmptyOnes) {
+  TempDir dir;
+  const std::string large = RandomBytes(3 * 1024 * 1024 + 17, 9);
+  WriteFile(dir.file("BIG.AIR"), large);
+  WriteFile(dir.file("EMPTY.AIR"), "");
+
+  EXPECT_TRUE(BackUpAirFiles(dir.path()).all_copied());
+
+  EXPECT_TRUE(ReadFile(dir.file("BIG.OLD")) == large);
+  EXPECT_TRUE(IsRegularFile(dir.file("EMPTY.OLD")));
+  EXPECT_EQ(ReadFile(dir.file("EMPTY.OLD")), "");
+}
+
+TEST(Backup, NoAircraftFilesIsNothingToDo) {
+  TempDir dir;
+  WriteFile(dir.file("readme.txt"), "no planes here");
+
+  const BackupResult result = BackUpAirFiles(dir.path());
+
+  EXPECT_TRUE(result.all_copied());
+  EXPECT_TRUE(result.files.empty());
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"readme.txt"}));
+}
+
+TEST(Backup, DirectoryThatCannotBeReadIsAFailure) {
+  TempDir dir;
+  const BackupResult result = BackUpAirFiles(dir.file("missing"));
+  EXPECT_FALSE(result.all_copied());
+  EXPECT_EQ(result.directory_error, "No such file or directory");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the dialogs: COPY FILES, YES, COPY on the start screen of a run with no file open.
+
+class StartRun {
+ public:
+  StartRun() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(start_dir_.path());
+    program_ = std::make_unique<app::Program>([this] { return now_; });
+    program_->start();
+  }
+  ~StartRun() {
+    program_.reset();
+    std::filesystem::current_path(previous_);
+  }
+
+  forms::Form& form(FormId id) { return program_->screens.form(id); }
+  forms::Application& app() { return program_->app; }
+  const TempDir& start_dir() const { return start_dir_; }
+
+  void click(FormId id, std::string_view name) {
+    now_ += std::chrono::seconds(5);  // never a double-click
+    forms::Form& f = form(id);
+    forms::Control& c = f.control(name);
+    app().mouse_press(f.row + 1 + c.row + c.height / 2, f.col + 1 + c.col + c.width / 2);
+  }
+
+  // The directory change as the directory list makes it when the user double-clicks an
+  // entry: the list's Path changes, and the start screen makes it the current directory.
+  void choose_directory(const std::string& path) {
+    form(FormId::Testform).dir_list("Dir1").set_path(path);
+    ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(path));
+  }
+
+  void copy_files() {
+    click(FormId::Testform, "Command2");  // COPY FILES
+    click(FormId::Chcop, "Command1");     // YES
+    click(FormId::copy, "Command1");      // COPY
+  }
+
+  bool shown(FormId id) { return app().shown(form(id)); }
+  std::string notice_row() {
+    forms::Screen screen;
+    app().compose(screen);
+    const forms::Form& made = form(FormId::Made);
+    return screen.row_text(made.row + 1, made.col + 1, made.width - 2);
+  }
+
+ private:
+  TempDir start_dir_;
+  std::filesystem::path previous_;
+  std::chrono::milliseconds now_{1000000};
+  std::unique_ptr<app::Program> program_;
+};
+
+const std::string kMadeRow = "      COPIES MADE!       ";
+const std::string kFailedRow = "      COPY FAILED!       ";
+
+TEST(BackupDialogs, CopiesGoToTheDirectoryChosenOnTheStartScreen) {
+  StartRun run;
+  WriteFile(run.start_dir().file("START.AIR"), "where the program started");
+  TempDir chosen;
+  WriteFile(chosen.file("SIM1.AIR"), "one");
+  WriteFile(chosen.file("SIM2.AIR"), "two");
+  WriteFile(chosen.file("SIM3.AIR"), "three");
+
+  run.choose_directory(chosen.path());
+  run.copy_files();
+
+  EXPECT_TRUE(run.shown(FormId::Made));
+  EXPECT_EQ(run.notice_row(), kMadeRow);
+  EXPECT_TRUE(run.app().shown_outside.empty());
+  EXPECT_EQ(ReadFile(chosen.file("SIM1.OLD")), "one");
+  EXPECT_EQ(ReadFile(chosen.file("SIM2.OLD")), "two");
+  EXPECT_EQ(ReadFile(chosen.file("SIM3.OLD")), "three");
+  EXPECT_EQ(Entries(run.start_dir().path()), (std::set<std::string>{"START.AIR"}));
+
+  run.click(FormId::Made, "Command1");  // OK
+  EXPECT_EQ(run.app().active(), &run.form(FormId::Testform));
+}
+
+TEST(BackupDialogs, NoAircraftFilesStillEndsWithCopiesMade) {
+  StartRun run;
+  run.copy_files();
+  EXPECT_EQ(run.notice_row(), kMadeRow);
+  EXPECT_TRUE(run.app().shown_outside.empty());
+  EXPECT_TRUE(Entries(run.start_dir().path()).empty());
+}
+
+// A copy whose name a directory holds cannot be made, whoever runs the program; the other
+// files are copied all the same, and the names are made safe to draw before they reach the
+// terminal.
+TEST(BackupDialogs, OneFailedCopyIsReportedWithTheOthers) {
+  StartRun run;
+  const std::string name = "bad\x1b[2J\x07.air";
+  WriteFile(run.start_dir().file(name), "cannot be copied");
+  ASSERT_EQ(mkdir(run.start_dir().file(BackupName(name)).c_str(), 0755), 0);
+  WriteFile(run.start_dir().file("SIM1.AIR"), "one");
+  const std::set<std::string> before = Entries(run.start_dir().path());
+
+  run.copy_files();
+
+  EXPECT_EQ(run.notice_row(), kFailedRow);
+  ASSERT_EQ(run.app().shown_outside.size(), 1u);
+  EXPECT_EQ(run.app().shown_outside[0],
+            (std::vector<std::string>{
+                "bad\uFFFD[2J\uFFFD.air -> bad\uFFFD[2J\uFFFD.old: NOT COPIED, replacing the old "
+                "copy: Is a directory",
+                "SIM1.AIR -> SIM1.OLD: copied"}));
+  std::set<std::string> after = before;
+  after.insert("SIM1.OLD");
+  EXPECT_EQ(Entries(run.start_dir().path()), after);
+  EXPECT_TRUE(Entries(run.start_dir().file(BackupName(name))).empty());
+  EXPECT_EQ(ReadFile(run.start_dir().file("SIM1.OLD")), "one");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real conditions under which every copy fails. The tests run as root in CI, where directory
+// permissions stop nobody, so an unwritable directory is an immutable one there (mode 0555
+// otherwise), and a full disk is a small tmpfs filled to the last byte.
+
+class FailingDirectory {
+ public:
+  virtual ~FailingDirectory() = default;
+  // Makes the directory below base, in which the test then writes its files; empty, with
+  // skip set, when this machine cannot provide the condition.
+  virtual std::string make(const std::string& base) = 0;
+  // Brings the condition about, over the files written; false with skip set when it cannot.
+  virtual bool apply() = 0;
+  virtual void lift() = 0;
+  // The reason every copy fails for.
+  virtual std::string reason() const = 0;
+  std::string skip;
+};
+
+class UnwritableDirectory : public FailingDirectory {
+ public:
+  ~UnwritableDirectory() override { lift(); }
+  std::string make(const std::string& base) override {
+    path_ = base + "/unwritable";
+    EXPECT_EQ(mkdir(path_.c_str(), 0755), 0);
+    return path_;
+  }
+  bool apply() override {
+    if (geteuid() != 0) {
+      by_mode_ = true;
+      return chmod(path_.c_str(), 0555) == 0;
+    }
+    fd_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
+      skip = std::string("cannot read the directory's attributes: ") + std::strerror(errno);
+      return false;
+    }
+    flags |= FS_IMMUTABLE_FL;
+    if (ioctl(fd_, FS_IOC_SETFLAGS, &flags) != 0) {
+      skip = std::string("cannot make a directory immutable here: ") + std::strerror(errno);
+      return false;
+    }
+    immutable_ = true;
+    return true;
+  }
+  void lift() override {
+    if (by_mode_) chmod(path_.c_str(), 0755);
+    by_mode_ = false;
+    if (immutable_) {
+      int flags = 0;
+      if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        EXPECT_EQ(ioctl(fd_, FS_IOC_SETFLAGS, &flags), 0);
+      }
+      immutable_ = false;
+    }
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  std::string reason() const override {
+    return by_mode_ ? "creating the copy: Permission denied"
+                    : "creating the copy: Operation not permitted";
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool by_mode_ = false;
+  bool immutable_ = false;
+};
+
+class FullDisk : public FailingDirectory {
+ public:
+  ~FullDisk() override {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  std::string make(const std::string& base) override {
+    path_ = base + "/disk";
+    EXPECT_EQ(mkdir(path_.c_str(), 0755), 0);
+    // A mount namespace of the test's own, where it can: a crash then leaves no mount behind.
+    if (unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    if (mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+      skip = std::string("mounting a small tmpfs needs privileges: ") + std::strerror(errno);
+      return {};
+    }
+    mounted_ = true;
+    return path_;
+  }
+  bool apply() override {
+    const int fd = open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string block(4096, 'f');
+    std::size_t want = block.size();
+    for (;;) {
+      const ssize_t written = write(fd, block.data(), want);
+      if (written > 0) continue;
+      if (written < 0 && errno == ENOSPC && want > 1) {
+        want /= 2;  // the last few bytes of the last page
+        continue;
+      }
+      break;
+    }
+    const bool full = errno == ENOSPC;
+    close(fd);
+    return full;
+  }
+  void lift() override { unlink((path_ + "/filler").c_str()); }
+  std::string reason() const override { return "writing the copy: No space left on device"; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+struct FailureCase {
+  const char* name;
+  std::unique_ptr<FailingDirectory> (*make)();
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class BackupFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
+  TempDir base;
+  std::unique_ptr<FailingDirectory> condition = GetParam().make();
+  const std::string dir = condition->make(base.path());
+  if (dir.empty()) GTEST_SKIP() << condition->skip;
+  WriteFile(dir + "/SIM1.AIR", RandomBytes(20000, 11));
+  WriteFile(dir + "/SIM2.AIR", RandomBytes(20000, 12));
+  WriteFileWithMode(dir + "/SIM1.OLD", "an older copy", 0600);
+  const std::set<std::string> before = Entries(dir);
+  if (!condition->apply()) GTEST_SKIP() << condition->skip;
+  const std::set<std::string> while_failing = Entries(dir);
+
+  {
+    StartRun run;
+    run.choose_directory(dir);
+    run.copy_files();
+
+    ASSERT_TRUE(run.shown(FormId::Made));
+    EXPECT_EQ(run.notice_row(), kFailedRow);
+    ASSERT_EQ(run.app().shown_outside.size(), 1u);
+    EXPECT_EQ(
+        run.app().shown_outside[0],
+        (std::vector<std::string>{"SIM1.AIR -> SIM1.OLD: NOT COPIED, " + condition->reason(),
+                                  "SIM2.AIR -> SIM2.OLD: NOT COPIED, " + condition->reason()}));
+    // Nothing partial left behind, and the older copy as it was.
+    EXPECT_EQ(Entries(dir), while_failing);
+    EXPECT_EQ(ReadFile(dir + "/SIM1.OLD"), "an older copy");
+    EXPECT_EQ(Mode(dir + "/SIM1.OLD"), 0600u);
+
+    // Once the directory takes files again, the same run makes the copies and says so.
+    run.click(FormId::Made, "Command1");
+    condition->lift();
+    run.copy_files();
+    EXPECT_EQ(run.notice_row(), kMadeRow);
+    EXPECT_EQ(run.app().shown_outside.size(), 1u);
+    EXPECT_EQ(ReadFile(dir + "/SIM1.OLD"), RandomBytes(20000, 11));
+    EXPECT_EQ(ReadFile(dir + "/SIM2.OLD"), RandomBytes(20000, 12));
+  }
+  std::set<std::string> after = before;
+  after.insert("SIM2.OLD");
+  EXPECT_EQ(Entries(dir), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealConditions, BackupFailure,
+    ::testing::Values(
+        FailureCase{"UnwritableDirectory",
+                    [] { return std::unique_ptr<FailingDirectory>(new UnwritableDirectory); }},
+        FailureCase{"FullDisk", [] { return std::unique_ptr<FailingDirectory>(new FullDisk); }}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace veldanor
