@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_support.hpp"
+
+namespace veldanor::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMenuCaption = " Choose which parameter you wish to modify ";
+
+// A directory of aircraft files to start the program in, removed afterwards.
+class AircraftTree {
+ public:
+  AircraftTree() {
+    std::string pattern = (fs::temp_directory_path() / "vst-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = fs::canonical(pattern);
+    fs::create_directory(root_ / "Sub");
+    Put("ROOT.AIR", 100);
+    Put("SECOND.AIR", 200);
+    Put("Sub/IN.AIR", 300);
+  }
+  ~AircraftTree() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  AircraftTree(const AircraftTree&) = delete;
+  AircraftTree& operator=(const AircraftTree&) = delete;
+
+  const fs::path& root() const { return root_; }
+
+ private:
+  void Put(const std::string& name, std::size_t size) {
+    std::ofstream(root_ / name, std::ios::binary) << std::string(size, 'x');
+  }
+  fs::path root_;
+};
+
+// The cells of a row, one UTF-8 glyph each (the program draws only single-width glyphs).
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < row.size();) {
+    auto byte = static_cast<unsigned char>(row[i]);
+    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    cells.push_back(row.substr(i, length));
+    i += length;
+  }
+  return cells;
+}
+
+// The text of a row between two columns, blanks on both sides trimmed.
+std::string Between(const ScreenRows& rows, int row, int first_col, int width) {
+  if (row < 0 || row >= static_cast<int>(rows.size())) return {};
+  std::vector<std::string> cells = Cells(rows[static_cast<std::size_t>(row)]);
+  std::string text;
+  for (int c = first_col; c < first_col + width && c < static_cast<int>(cells.size()); ++c)
+    text += cells[static_cast<std::size_t>(c)];
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The screen columns of the two lists' entries, and their first entry row.
+constexpr int kDirColumn = 11;
+constexpr int kFileColumn = 53;
+constexpr int kListWidth = 15;
+constexpr int kFirstEntryRow = 9;
+constexpr int kEntryRows = 9;
+
+std::vector<std::string> Entries(const ScreenRows& rows, int col) {
+  std::vector<std::string> entries;
+  for (int r = kFirstEntryRow; r < kFirstEntryRow + kEntryRows; ++r) {
+    std::string text = Between(rows, r, col, kListWidth);
+    if (text.empty()) break;
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+// The screen row of a list entry with that text, if it is shown.
+std::optional<int> EntryRow(const ScreenRows& rows, int col, const std::string& text) {
+  for (int r = kFirstEntryRow; r < kFirstEntryRow + kEntryRows; ++r)
+    if (Between(rows, r, col, kListWidth) == text) return r;
+  return std::nullopt;
+}
+
+ScreenPredicate FilesShown(std::vector<std::string> files) {
+  return [files](const ScreenRows& rows) { return Entries(rows, kFileColumn) == files; };
+}
+
+fs::path ProgramDirectory(const TmuxSession& session) {
+  std::error_code error;
+  fs::path cwd = fs::read_symlink("/proc/" + std::to_string(session.program_pid()) + "/cwd", error);
+  return error ? fs::path() : cwd;
+}
+
+class StartE2e : public ::testing::Test {
+ protected:
+  StartE2e() : session_(InTree(tree_)) {}
+
+  static SessionOptions InTree(const AircraftTree& tree) {
+    SessionOptions options;
+    options.working_directory = tree.root();
+    return options;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(session_.wait_for("VELDANOR 2.2"));
+    ASSERT_TRUE(session_.wait_for(FilesShown({"ROOT.AIR", "SECOND.AIR"}), "the start files"));
+  }
+
+  void double_click(int row, int col) {
+    session_.click(row, col);
+    session_.click(row, col);
+  }
+
+  AircraftTree tree_;
+  TmuxSession session_;
+};
+
+TEST_F(StartE2e, KeyboardOpensAFileShowsTheMenuAndFilesReturnsToTheListsAsLeft) {
+  session_.send_keys({"Down", "Down"});
+  // The highlight is drawn in its own colours: wait until it has reached SECOND.AIR.
+  ASSERT_TRUE(session_.wait_for(
+      [this](const ScreenRows&) {
+        StyledRows styled = session_.styled_screen();
+        if (styled.size() < 12 || styled[11].size() <= kFileColumn) return false;
+        auto back = [&styled](int row) { return styled[row][kFileColumn].back; };
+        return back(10) != back(9) && back(9) == back(11);
+      },
+      "the highlight on the second file"));
+  const ScreenRows before = session_.screen();
+  const StyledRows styled_before = session_.styled_screen();
+
+  session_.send_keys({"Enter"});
+  ASSERT_TRUE(session_.wait_for(kMenuCaption));
+  EXPECT_EQ(session_.screen()[19].find("For Keyboard Help"), std::string::npos)
+      << "the menu covers the start screen\n"
+      << session_.dump();
+
+  // The focus starts on the first choice; FILES is two stops back from it.
+  session_.send_keys({"BTab", "BTab", "Enter"});
+  ASSERT_TRUE(session_.wait_for([&before](const ScreenRows& rows) { return rows == before; },
+                                "the start screen as it was left"));
+  EXPECT_EQ(session_.styled_screen(), styled_before) << "the same entry is highlighted";
+
+  // And the same file opens again.
+  session_.send_keys({"Enter"});
+  EXPECT_TRUE(session_.wait_for(kMenuCaption));
+}
+
+TEST_F(StartE2e, KeyboardEntersADirectoryAndListsItsFiles) {
+  // File1 -> KBD HELP -> COPY FILES -> EXIT -> Dir1, whose highlight starts on the current
+  // level; the first subdirectory is the next entry.
+  session_.send_keys({"Tab", "Tab", "Tab", "Tab", "Down", "Enter"});
+  ASSERT_TRUE(session_.wait_for(FilesShown({"IN.AIR"}), "the files of Sub"));
+  EXPECT_EQ(ProgramDirectory(session_), tree_.root() / "Sub");
+
+  // Back to the file list and open from there.
+  session_.send_keys({"Tab", "Tab", "Down", "Enter"});
+  EXPECT_TRUE(session_.wait_for(kMenuCaption));
+}
+
+TEST_F(StartE2e, MouseAloneEntersADirectoryOpensAFileAndGoesBack) {
+  std::optional<int> sub = EntryRow(session_.screen(), kDirColumn, "Sub");
+  ASSERT_TRUE(sub.has_value()) << session_.dump();
+  double_click(*sub, kDirColumn + 4);
+  ASSERT_TRUE(session_.wait_for(FilesShown({"IN.AIR"}), "the files of Sub"));
+  EXPECT_EQ(ProgramDirectory(session_), tree_.root() / "Sub");
+
+  double_click(kFirstEntryRow, kFileColumn + 2);
+  ASSERT_TRUE(session_.wait_for(kMenuCaption));
+
+  // FILES, by mouse, on the menu's lower left.
+  session_.click(18, 18);
+  ASSERT_TRUE(session_.wait_for("VELDANOR 2.2"));
+  EXPECT_TRUE(session_.wait_for(FilesShown({"IN.AIR"}), "the lists as left"));
+
+  // Up again by the level above, then EXIT by mouse.
+  std::optional<int> level = EntryRow(session_.screen(), kDirColumn, tree_.root().filename());
+  ASSERT_TRUE(level.has_value()) << session_.dump();
+  double_click(*level, kDirColumn + 4);
+  ASSERT_TRUE(session_.wait_for(FilesShown({"ROOT.AIR", "SECOND.AIR"}), "the start files"));
+  session_.click(17, 38);
+  ASSERT_TRUE(session_.wait_exit());
+  EXPECT_EQ(session_.exit_status(), 0);
+}
+
+}  // namespace
+}  // namespace veldanor::e2e
