@@ -130,6 +130,44 @@ forms::Screen Session::compose() const {
 
 std::string Session::row(int screen_row) const { return compose().row_text(screen_row); }
 
+StartRun::StartRun() {
+  char* cwd = getcwd(nullptr, 0);
+  previous_dir_ = cwd ? cwd : "/";
+  std::free(cwd);
+  if (chdir(dir_.path().c_str()) != 0) throw std::runtime_error("chdir failed");
+  program_ = std::make_unique<app::Program>([this] { return now_; });
+  program_->start();
+}
+
+StartRun::~StartRun() {
+  program_.reset();
+  if (chdir(previous_dir_.c_str()) != 0) std::perror("chdir back");
+}
+
+void StartRun::click(screens::FormId id, std::string_view control) {
+  now_ += std::chrono::seconds(5);
+  auto [r, c] = Middle(form(id), control);
+  app().mouse_press(r, c);
+}
+
+forms::Screen StartRun::compose() const {
+  forms::Screen screen;
+  program_->app.compose(screen);
+  return screen;
+}
+
+std::string StartRun::inside(screens::FormId id, int inside_row, int col, int width) {
+  forms::Form& f = form(id);
+  return compose().row_text(f.row + 1 + inside_row, f.col + 1 + col,
+                            width < 0 ? f.width - 2 : width);
+}
+
+std::vector<screens::FormId> StartRun::stack() {
+  std::vector<screens::FormId> ids;
+  for (forms::Form* f : app().stack()) ids.push_back(static_cast<screens::FormId>(f->order()));
+  return ids;
+}
+
 air::ProgramExit Session::expect_exit(const std::function<void()>& action) {
   try {
     action();

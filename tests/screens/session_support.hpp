@@ -82,4 +82,36 @@ class Session {
   std::unique_ptr<app::Program> program_;
 };
 
+// A run as it starts: the start screen only, no file open, started in a directory of its own
+// (the current directory for the run's lifetime). Presses are never a double-click, since the
+// clock moves on before each one.
+class StartRun {
+ public:
+  StartRun();
+  ~StartRun();
+  StartRun(const StartRun&) = delete;
+  StartRun& operator=(const StartRun&) = delete;
+
+  app::Program& program() { return *program_; }
+  screens::Screens& screens() { return program_->screens; }
+  forms::Application& app() { return program_->app; }
+  forms::Form& form(screens::FormId id) { return screens().form(id); }
+  bool shown(screens::FormId id) { return app().shown(form(id)); }
+  const TempDir& dir() const { return dir_; }
+
+  void click(screens::FormId id, std::string_view control);
+  void press(forms::Key key) { app().key(forms::Press(key)); }
+  forms::Screen compose() const;
+  // A row inside a form's frame, by default the whole of it.
+  std::string inside(screens::FormId id, int inside_row, int col = 0, int width = -1);
+  // The shown forms, bottom first.
+  std::vector<screens::FormId> stack();
+
+ private:
+  TempDir dir_;
+  std::string previous_dir_;
+  std::chrono::milliseconds now_{1000000};
+  std::unique_ptr<app::Program> program_;
+};
+
 }  // namespace veldanor::testing

@@ -221,78 +221,47 @@ TEST(Backup, DirectoryThatCannotBeReadIsAFailure) {
 // ---------------------------------------------------------------------------------------------
 // Through the dialogs: COPY FILES, YES, COPY on the start screen of a run with no file open.
 
-class StartRun {
- public:
-  StartRun() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(start_dir_.path());
-    program_ = std::make_unique<app::Program>([this] { return now_; });
-    program_->start();
-  }
-  ~StartRun() {
-    program_.reset();
-    std::filesystem::current_path(previous_);
-  }
+using testing::StartRun;
 
-  forms::Form& form(FormId id) { return program_->screens.form(id); }
-  forms::Application& app() { return program_->app; }
-  const TempDir& start_dir() const { return start_dir_; }
+// The directory change as the directory list makes it when the user double-clicks an entry:
+// the list's Path changes, and the start screen makes it the current directory.
+void ChooseDirectory(StartRun& run, const std::string& path) {
+  run.form(FormId::Testform).dir_list("Dir1").set_path(path);
+  ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(path));
+}
 
-  void click(FormId id, std::string_view name) {
-    now_ += std::chrono::seconds(5);  // never a double-click
-    forms::Form& f = form(id);
-    forms::Control& c = f.control(name);
-    app().mouse_press(f.row + 1 + c.row + c.height / 2, f.col + 1 + c.col + c.width / 2);
-  }
+void CopyFiles(StartRun& run) {
+  run.click(FormId::Testform, "Command2");  // COPY FILES
+  run.click(FormId::Chcop, "Command1");     // YES
+  run.click(FormId::copy, "Command1");      // COPY
+}
 
-  // The directory change as the directory list makes it when the user double-clicks an
-  // entry: the list's Path changes, and the start screen makes it the current directory.
-  void choose_directory(const std::string& path) {
-    form(FormId::Testform).dir_list("Dir1").set_path(path);
-    ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(path));
-  }
-
-  void copy_files() {
-    click(FormId::Testform, "Command2");  // COPY FILES
-    click(FormId::Chcop, "Command1");     // YES
-    click(FormId::copy, "Command1");      // COPY
-  }
-
-  bool shown(FormId id) { return app().shown(form(id)); }
-  std::string notice_row() {
-    forms::Screen screen;
-    app().compose(screen);
-    const forms::Form& made = form(FormId::Made);
-    return screen.row_text(made.row + 1, made.col + 1, made.width - 2);
-  }
-
- private:
-  TempDir start_dir_;
-  std::filesystem::path previous_;
-  std::chrono::milliseconds now_{1000000};
-  std::unique_ptr<app::Program> program_;
-};
+std::string NoticeRow(StartRun& run) {
+  const forms::Form& made = run.form(FormId::Made);
+  return run.compose().row_text(made.row + 1, made.col + 1, made.width - 2);
+}
 
 const std::string kMadeRow = "      COPIES MADE!       ";
 const std::string kFailedRow = "      COPY FAILED!       ";
 
 TEST(BackupDialogs, CopiesGoToTheDirectoryChosenOnTheStartScreen) {
   StartRun run;
-  WriteFile(run.start_dir().file("START.AIR"), "where the program started");
+  WriteFile(run.dir().file("START.AIR"), "where the program started");
   TempDir chosen;
   WriteFile(chosen.file("SIM1.AIR"), "one");
   WriteFile(chosen.file("SIM2.AIR"), "two");
   WriteFile(chosen.file("SIM3.AIR"), "three");
 
-  run.choose_directory(chosen.path());
-  run.copy_files();
+  ChooseDirectory(run, chosen.path());
+  CopyFiles(run);
 
   EXPECT_TRUE(run.shown(FormId::Made));
-  EXPECT_EQ(run.notice_row(), kMadeRow);
+  EXPECT_EQ(NoticeRow(run), kMadeRow);
   EXPECT_TRUE(run.app().shown_outside.empty());
   EXPECT_EQ(ReadFile(chosen.file("SIM1.OLD")), "one");
   EXPECT_EQ(ReadFile(chosen.file("SIM2.OLD")), "two");
   EXPECT_EQ(ReadFile(chosen.file("SIM3.OLD")), "three");
-  EXPECT_EQ(Entries(run.start_dir().path()), (std::set<std::string>{"START.AIR"}));
+  EXPECT_EQ(Entries(run.dir().path()), (std::set<std::string>{"START.AIR"}));
 
   run.click(FormId::Made, "Command1");  // OK
   EXPECT_EQ(run.app().active(), &run.form(FormId::Testform));
@@ -300,10 +269,10 @@ TEST(BackupDialogs, CopiesGoToTheDirectoryChosenOnTheStartScreen) {
 
 TEST(BackupDialogs, NoAircraftFilesStillEndsWithCopiesMade) {
   StartRun run;
-  run.copy_files();
-  EXPECT_EQ(run.notice_row(), kMadeRow);
+  CopyFiles(run);
+  EXPECT_EQ(NoticeRow(run), kMadeRow);
   EXPECT_TRUE(run.app().shown_outside.empty());
-  EXPECT_TRUE(Entries(run.start_dir().path()).empty());
+  EXPECT_TRUE(Entries(run.dir().path()).empty());
 }
 
 // A copy whose name a directory holds cannot be made, whoever runs the program; the other
@@ -312,14 +281,14 @@ TEST(BackupDialogs, NoAircraftFilesStillEndsWithCopiesMade) {
 TEST(BackupDialogs, OneFailedCopyIsReportedWithTheOthers) {
   StartRun run;
   const std::string name = "bad\x1b[2J\x07.air";
-  WriteFile(run.start_dir().file(name), "cannot be copied");
-  ASSERT_EQ(mkdir(run.start_dir().file(BackupName(name)).c_str(), 0755), 0);
-  WriteFile(run.start_dir().file("SIM1.AIR"), "one");
-  const std::set<std::string> before = Entries(run.start_dir().path());
+  WriteFile(run.dir().file(name), "cannot be copied");
+  ASSERT_EQ(mkdir(run.dir().file(BackupName(name)).c_str(), 0755), 0);
+  WriteFile(run.dir().file("SIM1.AIR"), "one");
+  const std::set<std::string> before = Entries(run.dir().path());
 
-  run.copy_files();
+  CopyFiles(run);
 
-  EXPECT_EQ(run.notice_row(), kFailedRow);
+  EXPECT_EQ(NoticeRow(run), kFailedRow);
   ASSERT_EQ(run.app().shown_outside.size(), 1u);
   EXPECT_EQ(run.app().shown_outside[0],
             (std::vector<std::string>{
@@ -328,9 +297,9 @@ TEST(BackupDialogs, OneFailedCopyIsReportedWithTheOthers) {
                 "SIM1.AIR -> SIM1.OLD: copied"}));
   std::set<std::string> after = before;
   after.insert("SIM1.OLD");
-  EXPECT_EQ(Entries(run.start_dir().path()), after);
-  EXPECT_TRUE(Entries(run.start_dir().file(BackupName(name))).empty());
-  EXPECT_EQ(ReadFile(run.start_dir().file("SIM1.OLD")), "one");
+  EXPECT_EQ(Entries(run.dir().path()), after);
+  EXPECT_TRUE(Entries(run.dir().file(BackupName(name))).empty());
+  EXPECT_EQ(ReadFile(run.dir().file("SIM1.OLD")), "one");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,11 +440,11 @@ TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
 
   {
     StartRun run;
-    run.choose_directory(dir);
-    run.copy_files();
+    ChooseDirectory(run, dir);
+    CopyFiles(run);
 
     ASSERT_TRUE(run.shown(FormId::Made));
-    EXPECT_EQ(run.notice_row(), kFailedRow);
+    EXPECT_EQ(NoticeRow(run), kFailedRow);
     ASSERT_EQ(run.app().shown_outside.size(), 1u);
     EXPECT_EQ(
         run.app().shown_outside[0],
@@ -489,8 +458,8 @@ TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
     // Once the directory takes files again, the same run makes the copies and says so.
     run.click(FormId::Made, "Command1");
     condition->lift();
-    run.copy_files();
-    EXPECT_EQ(run.notice_row(), kMadeRow);
+    CopyFiles(run);
+    EXPECT_EQ(NoticeRow(run), kMadeRow);
     EXPECT_EQ(run.app().shown_outside.size(), 1u);
     EXPECT_EQ(ReadFile(dir + "/SIM1.OLD"), RandomBytes(20000, 11));
     EXPECT_EQ(ReadFile(dir + "/SIM2.OLD"), RandomBytes(20000, 12));

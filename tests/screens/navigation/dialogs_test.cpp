@@ -20,67 +20,17 @@ using forms::Key;
 using screens::FormId;
 using testing::TempDir;
 
-// A run as it starts: the start screen only, no file open, in a directory of its own.
-class StartRun {
- public:
-  StartRun() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir_.path());
-    program_ = std::make_unique<app::Program>([this] { return now_; });
-    program_->start();
-  }
-  ~StartRun() {
-    program_.reset();
-    std::filesystem::current_path(previous_);
-  }
+using testing::StartRun;
 
-  screens::Screens& screens() { return program_->screens; }
-  forms::Application& app() { return program_->app; }
-  forms::Form& form(FormId id) { return screens().form(id); }
-  bool shown(FormId id) { return app().shown(form(id)); }
-  const TempDir& dir() const { return dir_; }
-
-  // A press on the middle of a control; time moves on first, so that no two presses make a
-  // double-click.
-  void click(FormId id, std::string_view name) {
-    now_ += std::chrono::seconds(5);
-    forms::Form& f = form(id);
-    forms::Control& c = f.control(name);
-    app().mouse_press(f.row + 1 + c.row + c.height / 2, f.col + 1 + c.col + c.width / 2);
-  }
-  void press(Key key) { app().key(forms::Press(key)); }
-  // The start screen's button by keyboard, as Label8 tells the user: focus on it, then Enter.
-  // Returns the start screen as the user left it, just before Enter.
-  std::string open_from_start(std::string_view button) {
-    forms::Form& start = form(FormId::Testform);
-    start.focus(start.control(button));
-    std::string before = compose().text();
-    press(Key::Enter);
-    return before;
-  }
-
-  forms::Screen compose() const {
-    forms::Screen screen;
-    program_->app.compose(screen);
-    return screen;
-  }
-  // A row inside a form's frame, by default the whole of it.
-  std::string inside(FormId id, int inside_row, int col = 0, int width = -1) {
-    forms::Form& f = form(id);
-    return compose().row_text(f.row + 1 + inside_row, f.col + 1 + col,
-                              width < 0 ? f.width - 2 : width);
-  }
-  std::vector<FormId> stack() {
-    std::vector<FormId> ids;
-    for (forms::Form* f : app().stack()) ids.push_back(static_cast<FormId>(f->order()));
-    return ids;
-  }
-
- private:
-  TempDir dir_;
-  std::filesystem::path previous_;
-  std::chrono::milliseconds now_{1000000};
-  std::unique_ptr<app::Program> program_;
-};
+// The start screen's button by keyboard, as Label8 tells the user: focus on it, then Enter.
+// Returns the start screen as the user left it, just before Enter.
+std::string OpenFromStart(StartRun& run, std::string_view button) {
+  forms::Form& start = run.form(FormId::Testform);
+  start.focus(start.control(button));
+  std::string before = run.compose().text();
+  run.press(Key::Enter);
+  return before;
+}
 
 std::string Padded(std::string_view text, int width) {
   std::string row(text);
@@ -145,7 +95,7 @@ TEST(DialogWays, EachButtonLeadsWhereItShould) {
   for (const WayCase& way : kWays) {
     SCOPED_TRACE(way.name);
     StartRun run;
-    const std::string start_screen = run.open_from_start(way.start_button);
+    const std::string start_screen = OpenFromStart(run, way.start_button);
     ASSERT_EQ(run.stack(), (std::vector<FormId>{FormId::Testform, way.opened}));
     for (const Step& step : way.steps) run.click(step.form, step.control);
     EXPECT_EQ(run.stack(), way.shown_after);
@@ -160,7 +110,7 @@ TEST(DialogWays, EachButtonLeadsWhereItShould) {
 // button has the focus, and Enter presses the focused one.
 TEST(DialogWays, KeyboardReachesOnlyTheDialogsButtons) {
   StartRun run;
-  const std::string start_screen = run.open_from_start("Command2");
+  const std::string start_screen = OpenFromStart(run, "Command2");
   forms::Form& chcop = run.form(FormId::Chcop);
   EXPECT_EQ(chcop.focused(), &chcop.control("Command1"));
   run.press(Key::Tab);
@@ -187,7 +137,7 @@ TEST(DialogWays, EnterOnTheFocusedOkClosesEitherHelpScreen) {
   for (const auto& [start_button, help] : kHelps) {
     SCOPED_TRACE(start_button);
     StartRun run;
-    const std::string start_screen = run.open_from_start(start_button);
+    const std::string start_screen = OpenFromStart(run, start_button);
     ASSERT_TRUE(run.shown(help));
     forms::Form& form = run.form(help);
     ASSERT_EQ(form.focused(), &form.control("Command1"));
