@@ -1,0 +1,11 @@
+#include "screens/editing/description_editor.hpp"
+
+namespace veldanor::screens {
+
+std::unique_ptr<forms::Form> MakeCe5a(Screens& screens) {
+  static constexpr DescriptionEditor kMember{
+      FormId::ce5a, "ce5a", "CE5A", air::BasePlane::Fs50aCessna, 11, 27};
+  return MakeDescriptionEditor(screens, kMember);
+}
+
+}  // namespace veldanor::screens

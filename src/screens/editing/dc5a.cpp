@@ -1,0 +1,11 @@
+#include "screens/editing/description_editor.hpp"
+
+namespace veldanor::screens {
+
+std::unique_ptr<forms::Form> MakeDc5a(Screens& screens) {
+  static constexpr DescriptionEditor kMember{FormId::dc5a, "dc5a", "DC5A", air::BasePlane::Fs50aDc9,
+                                             11,           27};
+  return MakeDescriptionEditor(screens, kMember);
+}
+
+}  // namespace veldanor::screens

@@ -1,0 +1,57 @@
+#include "screens/editing/description_editor.hpp"
+
+#include "air/catalogue.hpp"
+
+namespace veldanor::screens {
+
+namespace {
+
+// clang-format off
+constexpr forms::ControlSpec kControls[] = {
+    {forms::ControlKind::TextBox, "Text1",    0,  1, 8, 48, {7, 0}, "", 0, forms::kMultiLine},
+    {forms::ControlKind::Button,  "Command1", 9, 21, 3,  8, {7, 0}, "DONE", 1},
+};
+// clang-format on
+
+// Every member: no caption, 14 x 52 with the frame, black on light grey.
+constexpr int kFormHeight = 14;
+constexpr int kFormWidth = 52;
+constexpr forms::Colours kFormColours{7, 0};
+
+}  // namespace
+
+void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field) {
+  box.accept = [&field](std::string_view candidate) {
+    return candidate.size() <= static_cast<std::size_t>(field.width);
+  };
+  box.on_change = [&screens, &box, &field] {
+    air::WriteFieldText(screens.file, field, box.text());
+  };
+}
+
+std::unique_ptr<forms::Form> MakeDescriptionEditor(Screens& screens,
+                                                   const DescriptionEditor& member) {
+  const forms::FormSpec spec{member.name, member.module, "",         member.row,
+                             member.col,  kFormHeight,   kFormWidth, kFormColours};
+  auto form = std::make_unique<forms::Form>(spec, kControls);
+  const air::Field& field = air::DescriptionField(member.plane);
+  forms::TextBox& box = form->text_box("Text1");
+
+  // Quiet, so that opening an editor writes nothing (a read-only file can be viewed). It
+  // runs again on activation because le50 and dc50 share their bytes, and an editor left
+  // beneath another must not write back a text the file no longer holds.
+  const auto load = [&screens, &box, &field] {
+    box.set_text_quietly(air::ReadFieldText(screens.file, field));
+  };
+  form->on_load = load;
+  form->on_show_again = load;
+  form->on_activate = load;
+
+  WireTextField(screens, box, field);
+
+  const FormId id = member.id;
+  form->button("Command1").on_click = [&screens, id] { screens.hide(id); };
+  return form;
+}
+
+}  // namespace veldanor::screens

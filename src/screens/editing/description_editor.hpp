@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "air/catalogue.hpp"
+#include "forms/form.hpp"
+#include "screens/screens.hpp"
+
+namespace veldanor::screens {
+
+// One member of the description editor family: the ten editors differ only in these values.
+struct DescriptionEditor {
+  FormId id;
+  std::string_view name;    // "ce5a"
+  std::string_view module;  // "CE5A"
+  air::BasePlane plane;     // fixes the description's offset
+  int row;                  // form position on the screen
+  int col;
+};
+
+// A box that stands for a text field of the catalogue: it never holds more bytes than the
+// field, and each edit writes the whole field, so a shortened text leaves no old bytes behind.
+void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field);
+
+// The editor of one base plane's description: a framed multi-line box and DONE. The box
+// is read quietly whenever the editor is shown or becomes the active form, and every edit
+// writes the whole field at the plane's absolute offset.
+std::unique_ptr<forms::Form> MakeDescriptionEditor(Screens& screens,
+                                                   const DescriptionEditor& member);
+
+}  // namespace veldanor::screens

@@ -1,0 +1,754 @@
+// The name and reference screen, its help form and the ten description editors, driven
+// headless through the whole program.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "air/air_file.hpp"
+#include "screens/session_support.hpp"
+
+namespace veldanor::screens {
+namespace {
+
+using forms::Key;
+using testing::PutWord;
+using testing::RandomBytes;
+using testing::Session;
+using testing::WithLayoutCode;
+
+constexpr std::size_t kNameOffset = 72;
+constexpr std::size_t kNameWidth = 30;
+constexpr std::size_t kReferenceOffset = 136;
+constexpr std::size_t kReferenceWidth = 12;
+constexpr std::size_t kDescriptionWidth = 256;
+
+// Screen positions of the boxes on `text` (the form fills the screen, its inside starts at
+// row 1, column 1).
+constexpr int kNameRow = 3, kNameCol = 30;
+constexpr int kReferenceRow = 6, kReferenceCol = 56;
+
+forms::TextBox& Box(Session& s, FormId id, std::string_view name = "Text1") {
+  return s.form(id).text_box(name);
+}
+
+// Offsets at which two byte strings differ, a size difference counting from the shorter end.
+std::vector<std::size_t> Differences(std::string_view before, std::string_view after) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+    if (i >= before.size() || i >= after.size() || before[i] != after[i]) offsets.push_back(i);
+  return offsets;
+}
+
+const std::vector<std::size_t> kNone;
+
+std::string Replaced(std::string bytes, std::size_t offset, std::string_view part) {
+  bytes.replace(offset, part.size(), part);
+  return bytes;
+}
+
+// Words of screen text with the blanks between them collapsed, for wrapped captions whose
+// line breaks are the toolkit's.
+std::string Words(std::string_view text) {
+  std::string out;
+  bool blank = true;
+  for (char ch : text) {
+    if (ch == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += ch;
+  }
+  return out;
+}
+
+std::string RowsText(const forms::Screen& screen, int first_row, int rows, int col, int width) {
+  std::string text;
+  for (int r = first_row; r < first_row + rows; ++r) text += screen.row_text(r, col, width) + " ";
+  return text;
+}
+
+// Opens the session's file again, as the start screen would, after making it readable only.
+// Root ignores permission bits, so there the file is made immutable as well; the flag is
+// taken off again before the session's directory is removed.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(Session& session) : path_(session.file_path()) {
+    session.program().file.close();
+    chmod(path_.c_str(), 0444);
+    if (geteuid() == 0) immutable_ = SetImmutable(true);
+    session.program().file.open(path_);
+    read_only_ = session.program().file.access() == air::Access::ReadOnly;
+  }
+  ~ReadOnlyFile() {
+    if (immutable_) SetImmutable(false);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // False where the file system lets root write anyway (no immutable flag there).
+  bool read_only() const { return read_only_; }
+
+ private:
+  bool SetImmutable(bool on) const {
+    int fd = ::open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+
+  std::string path_;
+  bool immutable_ = false;
+  bool read_only_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The name and reference screen.
+
+struct LayoutCase {
+  std::int16_t layout_code;
+  std::size_t shift;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << "LayoutCode " << c.layout_code; }
+
+class NameAndReference : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(NameAndReference, ShowsTheFieldsAtTheShiftedOffsetsWithoutWriting) {
+  const LayoutCase c = GetParam();
+  const std::string file = WithLayoutCode(RandomBytes(4096, 7), c.layout_code);
+  Session s(file);
+  s.click(FormId::Chpar, "Check9");  // "Text" on the menu
+  ASSERT_EQ(s.active(), &s.form(FormId::text));
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + c.shift, kNameWidth));
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(),
+            file.substr(kReferenceOffset + c.shift, kReferenceWidth));
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+TEST_P(NameAndReference, OvertypingOneCharacterChangesExactlyThatByte) {
+  const LayoutCase c = GetParam();
+  const std::string file = WithLayoutCode(RandomBytes(4096, 8), c.layout_code);
+  Session s(file);
+  s.show(FormId::text);
+  s.press(Key::Insert);  // overtype
+  s.press(Key::Home);
+  s.type("X");
+  EXPECT_EQ(Differences(Replaced(file, kNameOffset + c.shift, "X"), s.bytes()), kNone);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text().size(), kNameWidth);
+
+  s.press(Key::Tab);  // to the reference file name
+  ASSERT_EQ(s.form(FormId::text).focused(), &s.form(FormId::text).control("Text2"));
+  s.press(Key::Home);
+  s.press(Key::Right, 3);
+  s.type("\xC3\xA9");  // é, byte 0x82 of code page 437
+  EXPECT_EQ(Differences(file, s.bytes()),
+            (std::vector<std::size_t>{kNameOffset + c.shift, kReferenceOffset + c.shift + 3}));
+  EXPECT_EQ(s.bytes()[kReferenceOffset + c.shift + 3], '\x82');
+}
+
+TEST_P(NameAndReference, InsertIntoAFullFieldIsRefusedWithABeep) {
+  const LayoutCase c = GetParam();
+  const std::string file = WithLayoutCode(RandomBytes(4096, 9), c.layout_code);
+  Session s(file);
+  s.show(FormId::text);
+  ASSERT_TRUE(s.app().insert_mode());
+  for (std::string_view box : {"Text1", "Text2"}) {
+    s.form(FormId::text).focus(s.form(FormId::text).control(box));
+    const std::string shown = Box(s, FormId::text, box).text();
+    const int beeps = s.app().beeps();
+    s.type("Z");
+    EXPECT_EQ(s.app().beeps(), beeps + 1) << box;
+    EXPECT_EQ(Box(s, FormId::text, box).text(), shown) << box;
+  }
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutCodes, NameAndReference,
+                         ::testing::Values(LayoutCase{3, 0}, LayoutCase{4, 6}, LayoutCase{5, 12},
+                                           LayoutCase{7, 0}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& test) {
+                           return "LayoutCode" + std::to_string(test.param.layout_code);
+                         });
+
+TEST(NameAndReferenceEdits, DeletingTheLastCharacterLeavesANulThatTheNextShowingAgreesWith) {
+  const std::string file = WithLayoutCode(RandomBytes(4096, 10), 4);
+  const std::size_t ref = kReferenceOffset + 6;
+  Session s(file);
+  s.show(FormId::text);
+  s.press(Key::Tab);
+  s.press(Key::End);
+  s.press(Key::Backspace);
+  const std::string expected_text = file.substr(ref, kReferenceWidth - 1);
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), expected_text);
+  EXPECT_EQ(Differences(Replaced(file, ref + kReferenceWidth - 1, std::string(1, '\0')), s.bytes()),
+            kNone);
+  const std::string drawn = s.compose().row_text(kReferenceRow, kReferenceCol, 15);
+
+  s.click(FormId::text, "Command1");  // RETURN
+  s.click(FormId::Chpar, "Check9");   // "Text"
+  ASSERT_EQ(s.active(), &s.form(FormId::text));
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), expected_text + std::string(1, '\0'));
+  EXPECT_EQ(s.compose().row_text(kReferenceRow, kReferenceCol, 15), drawn);
+}
+
+TEST(NameAndReferenceEdits, DeletingEveryCharacterClearsTheField) {
+  const std::string file = RandomBytes(4096, 11);
+  const std::size_t name = kNameOffset + air::LayoutShiftFor(testing::WordAt(file, 4));
+  Session s(file);
+  s.show(FormId::text);
+  s.press(Key::Delete, 40);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), "");
+  EXPECT_EQ(Differences(Replaced(file, name, std::string(kNameWidth, '\0')), s.bytes()), kNone);
+}
+
+TEST(NameAndReferenceEdits, AShortFileGivesAShorterNameAndDoesNotGrowByTheFill) {
+  const std::string file = WithLayoutCode(RandomBytes(80, 12), 3);
+  Session s(file);
+  s.show(FormId::text);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(72));
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), "");
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+
+  s.press(Key::End);
+  s.press(Key::Backspace);  // seven bytes and one NUL, still 80 bytes
+  EXPECT_EQ(Differences(Replaced(file, 79, std::string(1, '\0')), s.bytes()), kNone);
+}
+
+TEST(NameAndReferenceEdits, AFileEndingBeforeTheFieldsGivesEmptyBoxesAndNoWrite) {
+  const std::string file = WithLayoutCode(RandomBytes(60, 13), 5);
+  Session s(file);
+  s.show(FormId::text);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), "");
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), "");
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+TEST(NameAndReferenceEdits, BytesOfEveryValueAreHeldAndDrawnAsCodePage437) {
+  std::string file = WithLayoutCode(RandomBytes(4096, 14), 3);
+  // Sized by hand: the literal holds a NUL.
+  const char kReference[] =
+      "\xFE\xFF\x00\x0D\x0A\x01\x7F\x09\x1B"
+      "A B";
+  const std::string reference(kReference, sizeof kReference - 1);
+  ASSERT_EQ(reference.size(), kReferenceWidth);
+  std::string name;
+  for (int b = 0xE0; b <= 0xFD; ++b) name += static_cast<char>(b);
+  file = Replaced(Replaced(file, kNameOffset, name), kReferenceOffset, reference);
+  Session s(file);
+  s.show(FormId::text);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), name);
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), reference);
+  const forms::Screen screen = s.compose();
+  EXPECT_EQ(screen.row_text(kNameRow, kNameCol, 30), "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²");
+  EXPECT_EQ(screen.row_text(kReferenceRow, kReferenceCol, 12), "■\u00A0 ♪◙☺⌂○←A B");
+}
+
+TEST(NameAndReferenceEdits, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
+  const std::string file = WithLayoutCode(RandomBytes(4096, 15), 4);
+  Session s(file);
+  ReadOnlyFile read_only(s);
+  if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
+  s.show(FormId::text);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + 6, kNameWidth));
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), file.substr(kReferenceOffset + 6, 12));
+  const air::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
+  EXPECT_EQ(exit.status, 255);
+  EXPECT_EQ(exit.message, "Path/File access error");
+  EXPECT_EQ(exit.module, "TEXT");
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout of `text` and `Thelp`.
+
+TEST(TextLayout, ControlsStandWhereTheTableSaysInTheirColours) {
+  Session s;
+  s.show(FormId::text);
+  const forms::Screen screen = s.compose();
+  struct Line {
+    int row, col, width;
+    std::string_view text;
+  };
+  const Line lines[] = {
+      {1, 15, 49, " Max=Maximum No. of Characters, Including Spaces "},
+      {4, 30, 18, "Plane Name  Max=30"},
+      {5, 56, 15, "Reference File "},
+      {7, 56, 15, " Max=12 (must  "},
+      {8, 56, 15, " include .air) "},
+      {10, 29, 27, "Plane Description (Max=256)"},
+  };
+  for (const Line& line : lines)
+    EXPECT_EQ(screen.row_text(line.row, line.col, line.width), line.text) << "row " << line.row;
+  EXPECT_NE(screen.row_text(0).find("Choose a white box, PRESS INSERT, then type-over text"),
+            std::string::npos);
+  EXPECT_EQ(Words(RowsText(screen, 6, 3, 30, 24)),
+            "IMPORTANT! Don't forget to press INSERT (You must type OVER text)");
+  EXPECT_EQ(Words(RowsText(screen, 12, 6, 30, 47)),
+            "To Activate, Choose Plane Upon Which Current One Is Based");
+
+  const char* captions[] = {
+      "FS5.0a Cessna", "FS5.0a Learjet", "FS5.0a DC-9", "FS5.0a Sailplane", "FS5.0a Camel",
+      "FS5.0 Cessna",  "FS5.0 Learjet",  "FS5.0 DC-9",  "FS5.0 Sailplane",  "FS5.0 Camel"};
+  for (int i = 0; i < 10; ++i) {
+    const int row = 3 + 2 * i;
+    EXPECT_NE(screen.row_text(row, 3, 20).find(captions[i]), std::string::npos) << row;
+    EXPECT_EQ(screen.at(row, 3).colours.back, 4) << row;
+  }
+  EXPECT_NE(screen.row_text(22, 34, 8).find("RETURN"), std::string::npos);
+  EXPECT_NE(screen.row_text(22, 65, 8).find("EXIT"), std::string::npos);
+  EXPECT_NE(screen.row_text(6, 72, 6).find("HELP"), std::string::npos);
+
+  struct Colour {
+    int row, col;
+    forms::Colours colours;
+  };
+  const Colour colours[] = {
+      {2, 2, {3, 0}},  {kNameRow, kNameCol + 32, {7, 0}},           {4, 30, {1, 7}},
+      {6, 30, {3, 4}}, {kReferenceRow, kReferenceCol + 14, {7, 0}}, {12, 30, {7, 0}},
+  };
+  for (const Colour& c : colours)
+    EXPECT_EQ(screen.at(c.row, c.col).colours, c.colours) << c.row << "," << c.col;
+  EXPECT_EQ(screen.at(21, 34).colours.back, 9);  // RETURN
+  EXPECT_EQ(screen.at(21, 65).colours.back, 4);  // EXIT
+  EXPECT_EQ(screen.at(5, 72).colours.back, 12);  // HELP
+  EXPECT_EQ(screen.at(kNameRow, kNameCol + 33).colours, (forms::Colours{3, 0}));
+}
+
+TEST(TextLayout, TabVisitsTheBoxesHelpThePlanesReturnAndExitAndWraps) {
+  Session s;
+  s.show(FormId::text);
+  forms::Form& text = s.form(FormId::text);
+  std::vector<std::string> visited;
+  for (int i = 0; i < 16; ++i) {
+    visited.push_back(text.focused()->name());
+    s.press(Key::Tab);
+  }
+  const std::vector<std::string> expected = {
+      "Text1",  "Text2",  "Command3", "Check1", "Check2",  "Check3",   "Check4",   "Check5",
+      "Check6", "Check7", "Check8",   "Check9", "Check10", "Command1", "Command2", "Text1"};
+  EXPECT_EQ(visited, expected);
+  s.click(FormId::text, "Text3");
+  EXPECT_NE(text.focused(), &text.control("Text3"));
+  EXPECT_EQ(Box(s, FormId::text, "Text3").text(),
+            "To Activate, Choose Plane Upon Which Current One Is Based");
+}
+
+TEST(TextLayout, HelpShowsThelpAndOkHidesIt) {
+  Session s;
+  s.show(FormId::text);
+  s.click(FormId::text, "Command3");  // HELP
+  forms::Form& help = s.form(FormId::Thelp);
+  ASSERT_EQ(s.active(), &help);
+  forms::TextBox& box = help.text_box("Text1");
+  EXPECT_EQ(box.text(),
+            "   FS5 looks for a reference file when it loads each plane.  Ideally, it should be "
+            "the same as the plane's file name.  If you have renamed the plane's file name, you "
+            "should change the reference file name to be the same as the file name.");
+  EXPECT_FALSE(box.can_take_focus());
+  EXPECT_EQ(help.focused(), &help.control("Command1"));
+  const forms::Screen screen = s.compose();
+  EXPECT_EQ(Words(RowsText(screen, 7, 5, 12, 56)), Words(box.text()));
+  EXPECT_NE(screen.row_text(15, 36, 6).find("OK"), std::string::npos);
+  EXPECT_EQ(screen.at(5, 8).colours, (forms::Colours{7, 0}));
+  EXPECT_EQ(screen.at(6, 70).colours, (forms::Colours{7, 0}));
+  EXPECT_EQ(screen.at(6, 71).colours, (forms::Colours{3, 0}));
+  EXPECT_EQ(screen.at(18, 30).colours, (forms::Colours{7, 0}));
+  EXPECT_EQ(screen.at(19, 30).colours, (forms::Colours{3, 0}));
+
+  s.press(Key::Enter);  // OK
+  EXPECT_FALSE(s.shown(FormId::Thelp));
+  EXPECT_EQ(s.active(), &s.form(FormId::text));
+  s.click(FormId::text, "Command3");
+  EXPECT_TRUE(s.shown(FormId::Thelp));
+  EXPECT_EQ(s.form(FormId::Thelp).text_box("Text1").text(), box.text());
+}
+
+TEST(TextLayout, ExitEndsTheProgram) {
+  Session s;
+  s.show(FormId::text);
+  const air::ProgramExit exit = s.expect_exit([&] { s.click(FormId::text, "Command2"); });
+  EXPECT_EQ(exit.status, 0);
+  EXPECT_EQ(exit.message, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ten description editors.
+
+struct EditorCase {
+  FormId id;
+  const char* name;
+  const char* module;
+  const char* check_box;  // on `text`
+  std::size_t offset;
+  int col;  // form position; every editor stands at row 11
+};
+
+const EditorCase kEditors[] = {
+    {FormId::ce5a, "ce5a", "CE5A", "Check1", 2281, 27},
+    {FormId::le5a, "le5a", "LE5A", "Check2", 1971, 27},
+    {FormId::dc5a, "dc5a", "DC5A", "Check3", 1965, 27},
+    {FormId::sa5a, "sa5a", "SA5A", "Check4", 1723, 27},
+    {FormId::so5a, "so5a", "SO5A", "Check5", 2269, 27},
+    {FormId::ce50, "ce50", "CE50", "Check6", 2171, 28},
+    {FormId::le50, "le50", "LE50", "Check7", 1861, 27},
+    {FormId::dc50, "dc50", "DC50", "Check8", 1861, 27},
+    {FormId::sa50, "sa50", "SA50", "Check9", 1619, 27},
+    {FormId::so50, "so50", "SO50", "Check10", 2165, 27},
+};
+
+void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
+
+class Editor : public ::testing::TestWithParam<EditorCase> {
+ protected:
+  // LayoutCode 5, so that a description wrongly shifted would be read 12 bytes off.
+  static std::string File(std::size_t size, std::uint32_t seed) {
+    return WithLayoutCode(RandomBytes(size, seed), 5);
+  }
+  void Open(Session& s) {
+    s.show(FormId::text);
+    s.click(FormId::text, GetParam().check_box);
+    ASSERT_EQ(s.active(), &s.form(GetParam().id));
+  }
+};
+
+TEST_P(Editor, ItsCheckBoxShowsItAndItReadsItsDescriptionWithoutWriting) {
+  const EditorCase c = GetParam();
+  const std::string file = File(4096, 20);
+  Session s(file);
+  Open(s);
+  EXPECT_EQ(s.form(c.id).name(), c.name);
+  EXPECT_EQ(s.form(c.id).module(), c.module);
+  EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset, kDescriptionWidth));
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+TEST_P(Editor, WritesExactlyItsOwnBytes) {
+  const EditorCase c = GetParam();
+  const std::string file = File(4096, 21);
+  Session s(file);
+  Open(s);
+  s.press(Key::Insert);  // overtype
+  s.type("Q");
+  EXPECT_EQ(Differences(file, s.bytes()), std::vector<std::size_t>{c.offset});
+
+  // Emptied key by key, every byte of the description ends up NUL and nothing else moves.
+  Box(s, c.id).set_cursor_pos(kDescriptionWidth);
+  s.press(Key::Backspace, static_cast<int>(kDescriptionWidth));
+  EXPECT_EQ(Box(s, c.id).text(), "");
+  EXPECT_EQ(Differences(Replaced(file, c.offset, std::string(kDescriptionWidth, '\0')), s.bytes()),
+            kNone);
+  s.type("Hello");
+  EXPECT_EQ(
+      Differences(Replaced(file, c.offset, "Hello" + std::string(kDescriptionWidth - 5, '\0')),
+                  s.bytes()),
+      kNone);
+}
+
+TEST_P(Editor, AFullDescriptionRefusesInsertAndBackspaceLeavesANul) {
+  const EditorCase c = GetParam();
+  std::string file = File(4096, 22);
+  Session s(file);
+  Open(s);
+  const int beeps = s.app().beeps();
+  s.type("Z");
+  EXPECT_EQ(s.app().beeps(), beeps + 1);
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+
+  Box(s, c.id).set_cursor_pos(kDescriptionWidth);
+  s.press(Key::Backspace);
+  const std::string last_gone = Replaced(file, c.offset + 255, std::string(1, '\0'));
+  EXPECT_EQ(Differences(last_gone, s.bytes()), std::vector<std::size_t>{});
+
+  s.click(c.id, "Command1");  // DONE
+  EXPECT_FALSE(s.shown(c.id));
+  EXPECT_TRUE(s.form(c.id).loaded());
+  s.click(FormId::text, c.check_box);
+  EXPECT_EQ(Box(s, c.id).text(), last_gone.substr(c.offset, kDescriptionWidth));
+}
+
+TEST_P(Editor, AFileEnding119BytesAfterTheOffsetGivesA119ByteBox) {
+  const EditorCase c = GetParam();
+  const std::string file = File(c.offset + 119, 23);
+  Session s(file);
+  Open(s);
+  EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset));
+  EXPECT_EQ(Box(s, c.id).text().size(), 119u);
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+
+  s.press(Key::Insert);
+  s.type("Q");  // the fill stops at the file's end
+  EXPECT_EQ(Differences(Replaced(file, c.offset, "Q"), s.bytes()), kNone);
+}
+
+TEST_P(Editor, AFileEndingBeforeTheOffsetGivesAnEmptyBoxAndNoWrite) {
+  const EditorCase c = GetParam();
+  const std::string file = File(c.offset - 1, 24);
+  Session s(file);
+  Open(s);
+  EXPECT_EQ(Box(s, c.id).text(), "");
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+TEST_P(Editor, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
+  const EditorCase c = GetParam();
+  const std::string file = File(4096, 25);
+  Session s(file);
+  ReadOnlyFile read_only(s);
+  if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
+  Open(s);
+  EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset, kDescriptionWidth));
+  const air::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
+  EXPECT_EQ(exit.status, 255);
+  EXPECT_EQ(exit.message, "Path/File access error");
+  EXPECT_EQ(exit.module, c.module);
+  EXPECT_EQ(Differences(file, s.bytes()), kNone);
+}
+
+TEST_P(Editor, StandsOverTheLowerRightOfTextWithItsBoxAndDone) {
+  const EditorCase c = GetParam();
+  Session s(File(4096, 26));
+  Open(s);
+  const forms::Screen screen = s.compose();
+  // The form: rows 11 to 24, columns c.col to c.col + 51, light grey over cyan.
+  EXPECT_EQ(screen.at(11, c.col - 1).colours, (forms::Colours{3, 0}));
+  EXPECT_EQ(screen.at(11, c.col).colours, (forms::Colours{7, 0}));
+  EXPECT_EQ(screen.at(24, c.col + 51).colours, (forms::Colours{7, 0}));
+  if (c.col + 52 < forms::kScreenCols) {
+    EXPECT_EQ(screen.at(24, c.col + 52).colours, (forms::Colours{3, 0}));
+  }
+  // DONE at row 9, column 21 inside; the box's frame from row 12 to 19.
+  EXPECT_NE(screen.row_text(22, c.col + 22, 8).find("DONE"), std::string::npos);
+  EXPECT_EQ(screen.row_text(12, c.col + 3, 46), screen.row_text(19, c.col + 3, 46));
+  EXPECT_NE(screen.row_text(12, c.col + 3, 1), " ");
+  EXPECT_EQ(screen.row_text(20, c.col + 2, 48), std::string(48, ' '));
+
+  forms::Form& editor = s.form(c.id);
+  EXPECT_EQ(editor.focused(), &editor.control("Text1"));
+  s.press(Key::Tab);
+  EXPECT_EQ(editor.focused(), &editor.control("Command1"));
+  s.press(Key::Tab);
+  EXPECT_EQ(editor.focused(), &editor.control("Text1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTen, Editor, ::testing::ValuesIn(kEditors),
+                         [](const ::testing::TestParamInfo<EditorCase>& test) {
+                           return std::string(test.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Behaviour of the family, shown on one member.
+
+constexpr std::size_t kCe5a = 2281;
+
+// A description of letters and blanks, with one CR LF at 20.
+std::string PlainDescription() {
+  std::string text;
+  for (std::size_t i = 0; i < kDescriptionWidth; ++i)
+    text += i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26);
+  text.replace(20, 2, "\r\n");
+  return text;
+}
+
+class DescriptionEnter : public ::testing::Test {
+ protected:
+  DescriptionEnter()
+      : file_(Replaced(RandomBytes(4096, 30), kCe5a, PlainDescription())), s_(file_) {
+    s_.show(FormId::text);
+    s_.click(FormId::text, "Check1");
+  }
+  forms::TextBox& box() { return Box(s_, FormId::ce5a); }
+  std::string description() { return s_.bytes().substr(kCe5a, kDescriptionWidth); }
+
+  std::string file_;
+  Session s_;
+};
+
+TEST_F(DescriptionEnter, InInsertModeAddsCrLf) {
+  const std::string plain = PlainDescription();
+  box().set_cursor_pos(10);
+  const int beeps = s_.app().beeps();
+  s_.press(Key::Enter);  // a full description has no room for it
+  EXPECT_EQ(s_.app().beeps(), beeps + 1);
+  EXPECT_EQ(description(), plain);
+
+  s_.press(Key::Delete, 2);
+  s_.press(Key::Enter);
+  const std::string expected = plain.substr(0, 10) + "\r\n" + plain.substr(12);
+  EXPECT_EQ(box().text(), expected);
+  EXPECT_EQ(description(), expected);
+  EXPECT_EQ(Differences(file_, s_.bytes()), (std::vector<std::size_t>{kCe5a + 10, kCe5a + 11}));
+}
+
+TEST_F(DescriptionEnter, InOvertypeModeReplacesTheCharacterAtTheCursor) {
+  const std::string plain = PlainDescription();
+  s_.press(Key::Insert);
+  box().set_cursor_pos(20);  // on the CR LF: one character replaced by the same pair
+  s_.press(Key::Enter);
+  EXPECT_EQ(description(), plain);
+
+  box().set_cursor_pos(kDescriptionWidth);
+  s_.press(Key::Backspace);
+  box().set_cursor_pos(10);
+  s_.press(Key::Enter);  // one byte more
+  const std::string expected = plain.substr(0, 10) + "\r\n" + plain.substr(11, 244);
+  EXPECT_EQ(box().text(), expected);
+  EXPECT_EQ(description(), expected);
+  const forms::Screen screen = s_.compose();
+  EXPECT_EQ(screen.row_text(13, 30, 11), plain.substr(0, 10) + " ");
+  EXPECT_EQ(screen.row_text(14, 30, 9), plain.substr(11, 9));
+}
+
+TEST(DescriptionGlyphs, BytesAboveAsciiAreDrawnAsCodePage437) {
+  std::string description;
+  for (int line = 0; line < 6; ++line) {
+    if (line > 0) description += "\r\n";
+    for (int b = 0; b < 16; ++b) description += static_cast<char>(0x80 + 16 * line + b);
+  }
+  const std::string file = RandomBytes(kCe5a, 31) + description;  // ends with the description
+  Session s(file);
+  s.show(FormId::text);
+  s.click(FormId::text, "Check1");
+  EXPECT_EQ(Box(s, FormId::ce5a).text(), description);
+  const forms::Screen screen = s.compose();
+  const char* rows[] = {"ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»",
+                        "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐", "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(screen.row_text(13 + r, 30, 16), rows[r]) << r;
+}
+
+TEST(DescriptionGlyphs, EveryByteValueIsHeldAndWrittenBackAsItWas) {
+  std::string description;
+  for (int b = 0; b < 256; ++b) description += static_cast<char>(b);
+  const std::string file = Replaced(RandomBytes(4096, 32), kCe5a, description);
+  Session s(file);
+  s.show(FormId::text);
+  s.click(FormId::text, "Check1");
+  EXPECT_EQ(Box(s, FormId::ce5a).text(), description);
+  s.press(Key::Insert);
+  s.type("A");  // overtypes the NUL at the start; every other byte is written as read
+  EXPECT_EQ(Differences(file, s.bytes()), std::vector<std::size_t>{kCe5a});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors and the file staying in step.
+
+TEST(EditorsInStep, Le50AndDc50AlwaysShowEachOthersEdits) {
+  const std::string file = RandomBytes(4096, 40);
+  Session s(file);
+  s.show(FormId::text);
+  s.show(FormId::le50);
+  s.show(FormId::dc50);  // straight over le50
+  s.press(Key::Insert);
+  s.type("D");
+  EXPECT_EQ(s.bytes()[1861], 'D');
+
+  s.click(FormId::dc50, "Command1");  // DONE uncovers le50, which reads again
+  ASSERT_EQ(s.active(), &s.form(FormId::le50));
+  EXPECT_EQ(Box(s, FormId::le50).text()[0], 'D');
+  s.press(Key::Right);
+  s.type("L");
+  EXPECT_EQ(s.bytes().substr(1861, 2), "DL");
+
+  // The click on `text` puts it over le50; dc50 comes up over both and reads again.
+  s.click(FormId::text, "Check8");
+  ASSERT_EQ(s.active(), &s.form(FormId::dc50));
+  EXPECT_EQ(Box(s, FormId::dc50).text().substr(0, 2), "DL");
+  // DONE, clicked last, kept the focus; Tab goes back to the box.
+  s.press(Key::Tab);
+  ASSERT_EQ(s.form(FormId::dc50).focused(), &Box(s, FormId::dc50));
+  s.press(Key::Right);
+  s.type("C");
+  s.click(FormId::dc50, "Command1");
+  ASSERT_EQ(s.active(), &s.form(FormId::text));
+
+  // le50, still shown beneath `text`, comes to the front by its check box and reads again,
+  // so its next edit keeps dc50's.
+  s.click(FormId::text, "Check7");
+  ASSERT_EQ(s.active(), &s.form(FormId::le50));
+  EXPECT_EQ(Box(s, FormId::le50).text().substr(0, 3), "DLC");
+  s.press(Key::Right);
+  s.type("E");
+  EXPECT_EQ(s.bytes().substr(1861, 4), "DLCE");
+  EXPECT_EQ(Differences(file, s.bytes()), (std::vector<std::size_t>{1861, 1862, 1863, 1864}));
+  EXPECT_EQ(Box(s, FormId::le50).text(), s.bytes().substr(1861, kDescriptionWidth));
+}
+
+TEST(EditorsInStep, ReturnHidesTheEditorsThatStayLoaded) {
+  Session s;
+  s.show(FormId::text);
+  s.click(FormId::text, "Check1");
+  s.click(FormId::text, "Check10");
+  // The editors cover RETURN; a click on `text` brings it over them.
+  s.click(FormId::text, "Label7");
+  ASSERT_EQ(s.active(), &s.form(FormId::text));
+  s.click(FormId::text, "Command1");  // RETURN
+  EXPECT_FALSE(s.shown(FormId::ce5a));
+  EXPECT_FALSE(s.shown(FormId::so50));
+  EXPECT_FALSE(s.shown(FormId::text));
+  EXPECT_TRUE(s.form(FormId::ce5a).loaded());
+  EXPECT_TRUE(s.form(FormId::so50).loaded());
+  EXPECT_EQ(s.active(), &s.form(FormId::Chpar));
+
+  s.click(FormId::Chpar, "Check9");
+  EXPECT_EQ(s.active(), &s.form(FormId::text));
+  EXPECT_FALSE(s.shown(FormId::ce5a));
+  EXPECT_FALSE(s.shown(FormId::so50));
+}
+
+TEST(EditorsInStep, AnotherFileOpenedAfterFilesIsWhatTextAndTheEditorsShow) {
+  const std::string first = WithLayoutCode(RandomBytes(4096, 41), 3);
+  std::string second = WithLayoutCode(RandomBytes(4096, 42), 5);
+  Session s(first, "TEST.AIR");
+  testing::WriteFile(s.dir().file("OTHER.AIR"), second);
+
+  s.show(FormId::text);
+  s.click(FormId::text, "Check1");
+  s.press(Key::Insert);
+  s.type("1");
+  const std::string first_edited = Replaced(first, kCe5a, "1");
+  ASSERT_EQ(Differences(first_edited, s.bytes()), kNone);
+
+  s.click(FormId::ce5a, "Command1");   // DONE
+  s.click(FormId::text, "Command1");   // RETURN
+  s.click(FormId::Chpar, "Command1");  // FILES
+  ASSERT_FALSE(s.shown(FormId::Chpar));
+  forms::Form& start = s.form(FormId::Testform);
+  forms::FileList& files = start.file_list("File1");
+  files.set_path(s.dir().path());
+  files.highlight(0);
+  ASSERT_EQ(files.file_name(), "OTHER.AIR");
+  start.focus(files);
+  s.press(Key::Enter);
+  ASSERT_EQ(s.active(), &s.form(FormId::Chpar));
+
+  s.click(FormId::Chpar, "Check9");
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), second.substr(kNameOffset + 12, kNameWidth));
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(),
+            second.substr(kReferenceOffset + 12, kReferenceWidth));
+  s.click(FormId::text, "Check1");
+  EXPECT_EQ(Box(s, FormId::ce5a).text(), second.substr(kCe5a, kDescriptionWidth));
+  s.press(Key::Tab);  // from DONE, which kept the focus
+  s.type("2");        // at the cursor left behind the "1"
+  EXPECT_EQ(
+      Differences(Replaced(second, kCe5a + 1, "2"), testing::ReadFile(s.dir().file("OTHER.AIR"))),
+      kNone);
+  EXPECT_EQ(Differences(first_edited, testing::ReadFile(s.dir().file("TEST.AIR"))), kNone);
+}
+
+}  // namespace
+}  // namespace veldanor::screens
