@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds Veldanor with AddressSanitizer and UBSan and runs every test.
+# Builds Veldanor with AddressSanitizer and UBSan and runs every test; the benchmark
+# programs are built so that they keep compiling, but never run here.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev libgtest-dev tmux
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev libgtest-dev tmux libbenchmark-dev
 
 build="$here/build/test"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON -DVELDANOR_BENCHMARKS=ON
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
