@@ -1,0 +1,153 @@
+#pragma once
+
+// Runs the real program in a detached tmux session, as a user at an 80 x 25 terminal would,
+// and reads back what the terminal shows.
+//
+//   veldanor::e2e::TmuxSession session;  // starts the program in a fresh directory
+//   ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));  // polls; fails with the screen
+//   session.send_keys({"Tab", "Tab", "Enter"});  // tmux key names
+//   session.click(17, 38);  // left press and release; row and column from 0
+//   ASSERT_TRUE(session.wait_exit());
+//   EXPECT_EQ(session.exit_status(), 0);
+//
+// Every session has its own tmux server on a socket in its own temporary directory, reads no
+// tmux configuration, and is killed with its server when the object goes (or, should the test
+// process die, within a second or so after it). The program runs under `sh -c`, which
+// records its exit status and the terminal's mode (stty -g) before and after it, then stays,
+// so that the terminal can be looked at as the program left it. Every wait has a timeout and
+// fails with the screen in its message: no test can hang.
+//
+// Tests run as root without any terminal of their own (CI); tmux needs none for a detached
+// session.
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldanor::e2e {
+
+using ScreenRows = std::vector<std::string>;  // one UTF-8 string per row, trailing blanks cut
+using ScreenPredicate = std::function<bool(const ScreenRows&)>;
+
+inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+struct SessionOptions {
+  // Where the program starts; empty: a fresh empty directory of the session's own.
+  std::filesystem::path working_directory;
+  // "NAME=value" entries added to the program's environment, after (and so over) the
+  // defaults: TERM=tmux-256color (16 colours, mouse) and LC_CTYPE=C.UTF-8. "-NAME" removes
+  // a variable instead.
+  std::vector<std::string> environment;
+  int cols = 80;
+  int rows = 25;
+  // Files for the program's standard input and output (relative ones in the working
+  // directory); empty: the terminal.
+  std::filesystem::path stdin_from;
+  std::filesystem::path stdout_to;
+  // Shell commands run just before the program and for it alone, e.g. limits:
+  // "ulimit -f 0; trap '' XFSZ" makes every write into a file fail.
+  std::string before_program;
+};
+
+// The terminal state of the pane, as tmux tracks it.
+struct PaneModes {
+  bool alternate_screen = false;
+  bool cursor_visible = false;
+  bool mouse_reporting = false;  // any mouse mode: 1000, 1002 or 1003
+  bool sgr_mouse = false;        // 1006
+  bool application_cursor_keys = false;
+};
+
+// One cell of the pane with its attributes. Colours are tmux's numbers: 0-7 normal, 8-15
+// bright, up to 255 for 256-colour codes; -1 is the terminal's default.
+struct StyledCell {
+  std::string glyph = " ";  // UTF-8
+  int fore = -1;
+  int back = -1;
+  bool bold = false;
+  bool reverse = false;
+  bool underline = false;
+  friend bool operator==(const StyledCell&, const StyledCell&) = default;
+};
+using StyledRows = std::vector<std::vector<StyledCell>>;
+
+// An empty directory of the test's own, removed with everything in it when the object goes.
+class TemporaryDirectory {
+ public:
+  explicit TemporaryDirectory(std::string_view prefix = "veldanor-e2e");
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(SessionOptions options = {});
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux name: "Tab", "BTab", "Enter", "Space", "Escape", "Up", "Down", "IC" (Insert),
+  // "DC" (Delete), "BSpace", "Home", "End", "PPage", "NPage", "C-c", or a single character.
+  void send_keys(const std::vector<std::string>& keys);
+  // Literal text, typed as is.
+  void send_text(std::string_view text);
+  // A left-button press and release at a cell of the pane (from 0), as an SGR mouse report
+  // on the program's input, which is what a terminal with SGR reporting switched on sends.
+  void click(int row, int col);
+  // Grows or shrinks the terminal; the program gets SIGWINCH.
+  void resize(int cols, int rows);
+
+  ScreenRows screen() const;
+  // Every cell of the pane, rows and columns from 0, with its colours and attributes.
+  StyledRows styled_screen() const;
+  // The screen with row numbers, for failure messages.
+  std::string dump() const;
+
+  // Polls about every 50 ms until the text is on the screen or the predicate holds.
+  testing::AssertionResult wait_for(std::string_view text,
+                                    std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  testing::AssertionResult wait_for(const ScreenPredicate& predicate, std::string_view what,
+                                    std::chrono::milliseconds timeout = kDefaultTimeout) const;
+
+  // The program's process, once it runs (-1 if it does not, or no longer).
+  pid_t program_pid() const;
+  // Waits for the program to run, then sends it the signal.
+  testing::AssertionResult send_signal(int signal_number,
+                                       std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Waits until the program and its shell have ended; then exit_status() is the program's
+  // status as the shell saw it (128 + n when signal n ended it).
+  testing::AssertionResult wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout);
+  int exit_status() const { return exit_status_; }
+
+  PaneModes modes() const;
+  // `stty -g` of the terminal just before the program started and just after it ended.
+  std::string terminal_mode_before() const;
+  std::string terminal_mode_after() const;
+
+  const std::filesystem::path& working_directory() const { return working_directory_; }
+
+ private:
+  std::string tmux(std::vector<std::string> arguments, bool check = true) const;
+
+  std::filesystem::path base_;
+  std::filesystem::path socket_;
+  std::filesystem::path working_directory_;
+  int exit_status_ = -1;
+};
+
+// Parses the output of `capture-pane -p -e` into cells; used by styled_screen().
+StyledRows ParseStyledCapture(std::string_view capture);
+
+}  // namespace veldanor::e2e
