@@ -1,4 +1,5 @@
 #include "forms/glyphs.hpp"
+#include "forms/screen.hpp"
 
 #include <algorithm>
 #include <array>
@@ -77,23 +78,6 @@ static_assert(std::adjacent_find(kByteOfGlyph.begin(), kByteOfGlyph.end(),
                                  }) == kByteOfGlyph.end(),
               "two bytes share a glyph");
 
-void EncodeUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 struct CodeRange {
   char32_t first;
@@ -277,7 +261,7 @@ std::optional<std::uint8_t> Cp437Byte(char32_t ch) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (char c : bytes) EncodeUtf8(out, GlyphOf(static_cast<std::uint8_t>(c)));
+  for (char c : bytes) AppendUtf8(out, GlyphOf(static_cast<std::uint8_t>(c)));
   return out;
 }
 
