@@ -4,24 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/files.hpp"
+
 namespace veldanor::bench {
 
-// A fresh directory below the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-// Writes the bytes as the whole file, creating it.
-void WriteFile(const std::string& path, std::string_view bytes);
+using testing::TempDir;
+using testing::WriteFile;
 
 // The kernel's own count of this process's read- and write-family system calls (syscr and
 // syscw of /proc/self/io): pread and pwrite included, nothing guessed.

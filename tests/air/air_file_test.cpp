@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "air/failure.hpp"
-#include "air/file_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::air {
 namespace {
 
-using air_testing::AsOrdinaryUser;
-using air_testing::RandomBytes;
-using air_testing::ReadFile;
-using air_testing::TempDir;
-using air_testing::WriteFile;
+using testing::AsOrdinaryUser;
+using testing::RandomBytes;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 // The message of the failure the action throws, or "" when it throws none.
 std::string FailureOf(const std::function<void()>& action) {
@@ -281,7 +281,7 @@ TEST_F(AirFileBytes, LayoutCodeSelectsTheShift) {
     SCOPED_TRACE("LayoutCode " + std::to_string(c.code));
     EXPECT_EQ(LayoutShiftFor(c.code), c.shift);
     std::string content = RandomBytes(16, 8);
-    air_testing::PutWord(content, 4, c.code);
+    testing::PutWord(content, 4, c.code);
     file.close();
     open_with(content);
     EXPECT_EQ(file.layout_code(), c.code);

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "air/file_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::air {
 namespace {
 
-using air_testing::PutWord;
-using air_testing::RandomBytes;
-using air_testing::ReadFile;
-using air_testing::TempDir;
-using air_testing::WordAt;
-using air_testing::WriteFile;
+using testing::PutWord;
+using testing::RandomBytes;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WordAt;
+using testing::WriteFile;
 
 constexpr std::array<std::int16_t, 4> kLayoutCodes = {3, 4, 5, 7};
 

@@ -9,14 +9,14 @@
 
 #include "air/air_file.hpp"
 #include "air/catalogue.hpp"
-#include "air/file_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::air {
 namespace {
 
-using air_testing::ReadFile;
-using air_testing::TempDir;
-using air_testing::WriteFile;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 // The generator is another target; a build of this suite alone may not have made it.
 class MakeDemo : public ::testing::Test {

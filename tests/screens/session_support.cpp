@@ -11,59 +11,6 @@
 
 namespace veldanor::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veldanor-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Tests may leave read-only entries behind; make them removable first.
-  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string RandomBytes(std::size_t count, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string WithLayoutCode(std::string bytes, std::int16_t layout_code) {
-  if (bytes.size() < 6) bytes.resize(6, '\0');
-  PutWord(bytes, 4, layout_code);
-  return bytes;
-}
-
-std::int16_t WordAt(std::string_view bytes, std::size_t offset) {
-  auto low = offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0u;
-  auto high = offset + 1 < bytes.size() ? static_cast<unsigned char>(bytes[offset + 1]) : 0u;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
-}
-
-void PutWord(std::string& bytes, std::size_t offset, std::int16_t value) {
-  if (bytes.size() < offset + 2) bytes.resize(offset + 2, '\0');
-  auto word = static_cast<std::uint16_t>(value);
-  bytes[offset] = static_cast<char>(word & 0xFF);
-  bytes[offset + 1] = static_cast<char>(word >> 8);
-}
-
 Session::Session(std::string file_bytes, std::string file_name)
     : file_path_(dir_.file(file_name)) {
   WriteFile(file_path_, file_bytes);

@@ -10,30 +10,9 @@
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::testing {
-
-// A fresh directory below the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-std::string RandomBytes(std::size_t count, std::uint32_t seed);
-void WriteFile(const std::string& path, std::string_view bytes);
-std::string ReadFile(const std::string& path);
-// The bytes with the word at offset 4 set (the file grows to 6 bytes if shorter).
-std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
-std::int16_t WordAt(std::string_view bytes, std::size_t offset);
-void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
 
 // A headless run of the whole program with one aircraft file open, as after the start screen
 // opened it: the menu is shown over the start screen. The process's current directory is the

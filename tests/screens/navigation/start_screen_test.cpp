@@ -493,10 +493,11 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
 }
 
 TEST_F(StartScreen, ADirectoryWithoutSearchPermissionIsRefusedWithABeep) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   // Readable, so the list could show it, but not searchable, so it cannot be made current.
   Dir("Locked");
-  ASSERT_EQ(chmod((root_ + "/Locked").c_str(), S_IRUSR | S_IWUSR), 0);
+  ASSERT_EQ(chmod((root_ + "/Locked").c_str(), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH), 0);
+  testing::AsOrdinaryUser user;  // permission bits do not stop root
+  if (!user.active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
   Start();
   press(Key::Down);
   FocusDirs();
@@ -518,9 +519,10 @@ TEST_F(StartScreen, ADirectoryWithoutSearchPermissionIsRefusedWithABeep) {
 // A directory that can be read but not entered passes a permissive check, as one that changed
 // between the check and the change would: the change itself is undone with a beep.
 TEST_F(StartScreen, AChangeThatFailsAfterTheCheckIsUndoneWithABeep) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   Dir("ReadOnly");
-  ASSERT_EQ(chmod((root_ + "/ReadOnly").c_str(), S_IRUSR), 0);
+  ASSERT_EQ(chmod((root_ + "/ReadOnly").c_str(), S_IRUSR | S_IRGRP | S_IROTH), 0);
+  testing::AsOrdinaryUser user;  // permission bits do not stop root
+  if (!user.active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
   Start();
   dirs().accept = [](const std::string&) { return true; };
   press(Key::Down);

@@ -1,4 +1,4 @@
-#include "air/file_support.hpp"
+#include "support/files.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,14 +11,14 @@
 #include <stdexcept>
 #include <vector>
 
-namespace veldanor::air_testing {
+namespace veldanor::testing {
 
 namespace {
 constexpr uid_t kNobody = 65534;
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veldanor-air-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "veldanor-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -54,16 +54,23 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string WithLayoutCode(std::string bytes, std::int16_t layout_code) {
+  if (bytes.size() < 6) bytes.resize(6, '\0');
+  PutWord(bytes, 4, layout_code);
+  return bytes;
+}
+
 std::int16_t WordAt(std::string_view bytes, std::size_t offset) {
-  const auto low = static_cast<unsigned char>(bytes.at(offset));
-  const auto high = static_cast<unsigned char>(bytes.at(offset + 1));
+  auto low = offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0u;
+  auto high = offset + 1 < bytes.size() ? static_cast<unsigned char>(bytes[offset + 1]) : 0u;
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
 }
 
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value) {
+  if (bytes.size() < offset + 2) bytes.resize(offset + 2, '\0');
   const auto bits = static_cast<std::uint16_t>(value);
-  bytes.at(offset) = static_cast<char>(bits & 0xFF);
-  bytes.at(offset + 1) = static_cast<char>(bits >> 8);
+  bytes[offset] = static_cast<char>(bits & 0xFF);
+  bytes[offset + 1] = static_cast<char>(bits >> 8);
 }
 
 AsOrdinaryUser::AsOrdinaryUser() {
@@ -85,4 +92,4 @@ AsOrdinaryUser::~AsOrdinaryUser() {
   if (::seteuid(0) != 0 || ::setegid(0) != 0) std::terminate();
 }
 
-}  // namespace veldanor::air_testing
+}  // namespace veldanor::testing

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace veldanor::air_testing {
+namespace veldanor::testing {
 
 // A fresh directory below the system's temporary folder, removed with everything in it.
 // Searchable by everyone, so that a test may look into it with root's rights dropped.
@@ -24,7 +24,11 @@ class TempDir {
 std::string RandomBytes(std::size_t count, std::uint32_t seed);
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+// The bytes with the word at offset 4 set (the text grows to 6 bytes if shorter).
+std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
+// A word of the bytes; bytes past the end count as 0, as the file layer reads them.
 std::int16_t WordAt(std::string_view bytes, std::size_t offset);
+// Puts a word, growing the text if it is too short.
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
 
 // Root passes every permission check, so a test of what an ordinary user is refused runs its
@@ -43,4 +47,4 @@ class AsOrdinaryUser {
   bool switched_ = false;
 };
 
-}  // namespace veldanor::air_testing
+}  // namespace veldanor::testing
