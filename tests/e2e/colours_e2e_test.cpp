@@ -9,78 +9,21 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
-// A directory of the test's own holding one aircraft file of random bytes.
-class AircraftDir {
- public:
-  explicit AircraftDir(std::size_t size) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "colours-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::mt19937 random(20240);
-    bytes_.resize(size);
-    for (char& byte : bytes_) byte = static_cast<char>(random() & 0xFF);
-    std::ofstream(file(), std::ios::binary).write(bytes_.data(), static_cast<long>(size));
-  }
-  ~AircraftDir() { std::filesystem::remove_all(path_); }
-  AircraftDir(const AircraftDir&) = delete;
-  AircraftDir& operator=(const AircraftDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path file() const { return path_ / "TEST.AIR"; }
-  const std::string& original() const { return bytes_; }
-  std::string now() const {
-    std::ifstream in(file(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  std::filesystem::path path_;
-  std::string bytes_;
-};
-
-void PutWord(std::string& bytes, std::size_t offset, int value) {
-  const auto word = static_cast<std::uint16_t>(value);
-  bytes[offset] = static_cast<char>(word & 0xFF);
-  bytes[offset + 1] = static_cast<char>(word >> 8);
-}
+using testing::PutWord;
 
 // The stored word of a colour number.
-int Stored(int colour) { return colour - 4096; }
-
-// A screen row as one code point per column, so that columns can be counted.
-std::u32string Columns(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(ch);
-    i += length;
-  }
-  out.resize(80, U' ');
-  return out;
-}
-
-// True once the screen shows the text at the row and column.
-ScreenPredicate Shows(int row, int col, std::u32string text) {
-  return [=](const ScreenRows& rows) {
-    return static_cast<int>(rows.size()) > row &&
-           Columns(rows[static_cast<std::size_t>(row)])
-                   .substr(static_cast<std::size_t>(col), text.size()) == text;
-  };
-}
+std::int16_t Stored(int colour) { return static_cast<std::int16_t>(colour - 4096); }
 
 // Screen places below are the form's position plus one for its frame plus the control's place,
 // with a click on a control's middle: the menu and the chooser at row 4, column 8; the legend
 // at row 1; the colour forms at row 7, column 8.
 TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
-  AircraftDir dir(2048);
+  AircraftDir dir(testing::RandomBytes(2048, 20240));
   SessionOptions options;
   options.working_directory = dir.path();
   TmuxSession session(options);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -432,11 +433,11 @@ testing::AssertionResult TmuxSession::wait_for(const ScreenPredicate& predicate,
                                                std::string_view what, milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (predicate(screen())) return testing::AssertionSuccess();
+    if (predicate(screen())) return ::testing::AssertionSuccess();
     if (Clock::now() > deadline) break;
     std::this_thread::sleep_for(kPollInterval);
   }
-  return testing::AssertionFailure()
+  return ::testing::AssertionFailure()
          << "timed out after " << timeout.count() << " ms waiting for " << what << "\n"
          << dump();
 }
@@ -461,14 +462,14 @@ testing::AssertionResult TmuxSession::send_signal(int signal_number, millisecond
   for (;;) {
     const pid_t pid = program_pid();
     if (pid > 0) {
-      if (::kill(pid, signal_number) == 0) return testing::AssertionSuccess();
-      return testing::AssertionFailure()
+      if (::kill(pid, signal_number) == 0) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure()
              << "kill(" << pid << ", " << signal_number << "): " << std::strerror(errno);
     }
     if (Clock::now() > deadline) break;
     std::this_thread::sleep_for(kPollInterval);
   }
-  return testing::AssertionFailure() << "the program never ran\n" << dump();
+  return ::testing::AssertionFailure() << "the program never ran\n" << dump();
 }
 
 testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
@@ -479,7 +480,7 @@ testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
         Trimmed(tmux({"display-message", "-p", "-t", std::string(kPane), "#{pane_dead}"}));
     if (dead == "1") break;  // the shell itself was killed
     if (Clock::now() > deadline) {
-      return testing::AssertionFailure()
+      return ::testing::AssertionFailure()
              << "timed out after " << timeout.count() << " ms waiting for the program to end\n"
              << dump();
     }
@@ -487,10 +488,10 @@ testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
   }
   const std::string status = Trimmed(ReadWhole(base_ / "status"));
   if (status.empty()) {
-    return testing::AssertionFailure() << "the shell recorded no exit status\n" << dump();
+    return ::testing::AssertionFailure() << "the shell recorded no exit status\n" << dump();
   }
   exit_status_ = std::atoi(status.c_str());
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 PaneModes TmuxSession::modes() const {
@@ -507,6 +508,46 @@ std::string TmuxSession::terminal_mode_before() const {
 
 std::string TmuxSession::terminal_mode_after() const {
   return Trimmed(ReadWhole(base_ / "stty.after"));
+}
+
+AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
+    : dir_(prefix), bytes_(std::move(bytes)) {
+  std::ofstream(file(), std::ios::binary)
+      .write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+}
+
+std::string AircraftDir::now() const {
+  std::ifstream in(file(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::u32string Columns(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(ch);
+    i += length;
+  }
+  out.resize(80, U' ');
+  return out;
+}
+
+ScreenPredicate Shows(int row, int col, std::u32string text) {
+  return [=](const ScreenRows& rows) {
+    return static_cast<int>(rows.size()) > row &&
+           Columns(rows[static_cast<std::size_t>(row)])
+                   .substr(static_cast<std::size_t>(col), text.size()) == text;
+  };
+}
+
+bool Anywhere(const ScreenRows& rows, std::string_view text) {
+  for (const std::string& row : rows)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace veldanor::e2e

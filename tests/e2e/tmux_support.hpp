@@ -91,6 +91,27 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
+// A directory of the test's own holding one aircraft file, TEST.AIR, with the given bytes, so
+// that what the program wrote can be compared with what the file held at the start.
+class AircraftDir {
+ public:
+  explicit AircraftDir(std::string bytes, std::string_view prefix = "veldanor-e2e");
+  const std::filesystem::path& path() const { return dir_.path(); }
+  std::filesystem::path file() const { return dir_.path() / "TEST.AIR"; }
+  const std::string& original() const { return bytes_; }
+  std::string now() const;  // the file's bytes as they are on disk now
+
+ private:
+  TemporaryDirectory dir_;
+  std::string bytes_;
+};
+
+// A screen row as one code point per column (padded to 80), so that columns can be counted.
+std::u32string Columns(const std::string& utf8);
+// True once the screen shows the text at the row and column.
+ScreenPredicate Shows(int row, int col, std::u32string text);
+bool Anywhere(const ScreenRows& rows, std::string_view text);
+
 class TmuxSession {
  public:
   explicit TmuxSession(SessionOptions options = {});

@@ -16,7 +16,7 @@ struct CaptureCase {
   StyledCell expected;
 };
 
-class StyledCapture : public testing::TestWithParam<CaptureCase> {};
+class StyledCapture : public ::testing::TestWithParam<CaptureCase> {};
 
 TEST_P(StyledCapture, ReadsTheCell) {
   const CaptureCase& c = GetParam();
@@ -33,7 +33,7 @@ StyledCell Cell(std::string glyph, int fore, int back, bool bold = false, bool r
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyledCapture,
-    testing::Values(
+    ::testing::Values(
         CaptureCase{"Plain", "ab\n", 0, 1, Cell("b", -1, -1)},
         CaptureCase{"BasicColours", "\033[30m\033[46mx", 0, 0, Cell("x", 0, 6)},
         CaptureCase{"BrightColours", "\033[97;101mx", 0, 0, Cell("x", 15, 9)},
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"DefaultColours", "\033[31;41ma\033[39;49mb", 0, 1, Cell("b", -1, -1)},
         CaptureCase{"Utf8GlyphIsOneCell", "╔═x", 0, 2, Cell("x", -1, -1)},
         CaptureCase{"HyperlinkSkipped", "\033]8;;http://x\033\\y", 0, 0, Cell("y", -1, -1)}),
-    [](const testing::TestParamInfo<CaptureCase>& test) { return test.param.name; });
+    [](const ::testing::TestParamInfo<CaptureCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veldanor::e2e

@@ -21,9 +21,9 @@ constexpr std::string_view kStartCaption = "VELDANOR 2.2";
 constexpr int kExitButtonRow = 5 + 11 + 1;
 constexpr int kExitButtonCol = 9 + 26 + 4;
 
-testing::AssertionResult TerminalRestored(const TmuxSession& session) {
+::testing::AssertionResult TerminalRestored(const TmuxSession& session) {
   const PaneModes modes = session.modes();
-  testing::AssertionResult failure = testing::AssertionFailure();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
   bool failed = false;
   auto check = [&](bool ok, const char* what) {
     if (!ok) {
@@ -43,7 +43,7 @@ testing::AssertionResult TerminalRestored(const TmuxSession& session) {
     check(row.find(kStartCaption) == std::string::npos, "forms still on the screen");
   }
   if (failed) return failure << "\n" << session.dump();
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 TEST(WaysOut, ExitButtonClickedEndsWithZero) {
@@ -97,7 +97,7 @@ TEST(WaysOut, FailureReportStandsOnThePlainConsole) {
   EXPECT_FALSE(modes.mouse_reporting);
   // Keys typed before the prompt's short pause is over are thrown away: press until one
   // counts.
-  testing::AssertionResult ended = testing::AssertionFailure();
+  ::testing::AssertionResult ended = ::testing::AssertionFailure();
   for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
     session.send_keys({"Space"});
     ended = session.wait_exit(std::chrono::milliseconds(500));
@@ -114,7 +114,7 @@ struct SignalCase {
   std::vector<std::string> environment;
 };
 
-class SignalEnd : public testing::TestWithParam<SignalCase> {};
+class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalEnd, RestoresTheTerminal) {
   const SignalCase& c = GetParam();
@@ -131,14 +131,14 @@ TEST_P(SignalEnd, RestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalEnd,
-    testing::Values(SignalCase{"Terminate", SIGTERM, 143, {}},
+    ::testing::Values(SignalCase{"Terminate", SIGTERM, 143, {}},
                     SignalCase{"Interrupt", SIGINT, 130, {}}, SignalCase{"HangUp", SIGHUP, 129, {}},
                     // Crashes die of the signal itself, once the terminal is usable again.
                     SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
                     SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
                     // The sanitizer's own report would otherwise end it with status 1.
                     SignalCase{"Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
-    [](const testing::TestParamInfo<SignalCase>& test) { return test.param.name; });
+    [](const ::testing::TestParamInfo<SignalCase>& test) { return test.param.name; });
 
 TEST(WaysOut, CtrlCEndsLikeAnInterrupt) {
   TmuxSession session;
