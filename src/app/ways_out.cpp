@@ -1,5 +1,6 @@
 #include "app/ways_out.hpp"
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,6 +58,9 @@ int CompleteExit(const air::ProgramExit& exit, const std::function<void()>& disp
                  air::AirFile& file) {
   if (display_down) display_down();
   const bool failed = exit.status != 0;
+  // A pipe whose reader has gone must not turn the failure's status into death by SIGPIPE:
+  // the report is lost there either way.
+  if (failed) ::signal(SIGPIPE, SIG_IGN);
   if (failed) WriteOut("\r\n" + air::FailureReport(exit) + "\r\n");
   file.close();
   if (failed && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) AwaitKey();
