@@ -369,7 +369,8 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys) {
 }
 
 void TmuxSession::send_text(std::string_view text) {
-  tmux({"send-keys", "-t", std::string(kPane), "-l", std::string(text)});
+  // "--" ends the options, so that a text such as "-345" is typed rather than parsed.
+  tmux({"send-keys", "-t", std::string(kPane), "-l", "--", std::string(text)});
 }
 
 void TmuxSession::click(int row, int col) {
