@@ -10,3 +10,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DV
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
+
+# The fuzz targets, built with clang (fuzz/run.sh installs clang and libclang-rt-14-dev, the
+# libFuzzer runtime), for a short bounded time each; a finding fails the run.
+"$here/fuzz/run.sh" 15

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "air/conversions.hpp"
 #include "air/failure.hpp"
