@@ -8,9 +8,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/build/test"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON -DVELDANOR_BENCHMARKS=ON
 cmake --build "$build" -j"$(nproc)"
-cd "$build"
-ctest --output-on-failure -j"$(nproc)"
 
 # The fuzz targets, built with clang (fuzz/run.sh installs clang and libclang-rt-14-dev, the
 # libFuzzer runtime), for a short bounded time each; a finding fails the run.
 "$here/fuzz/run.sh" 15
+
+cd "$build"
+ctest --output-on-failure -j"$(nproc)"
