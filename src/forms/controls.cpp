@@ -1,9 +1,12 @@
 #include "forms/controls.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 
 #include "forms/application.hpp"
@@ -66,6 +69,20 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+bool Searchable(DIR* dir) { return faccessat(dirfd(dir), ".", X_OK, AT_EACCESS) == 0; }
+
+// Whether a directory entry is of the kind (S_IFDIR, S_IFREG). The kind that readdir gives,
+// which most file systems fill in, saves a stat per name, 100,000 of them for the directory
+// list of a directory of 100,000 files. Links and unknown kinds are asked of stat, which
+// follows links. In a directory that may not be searched stat fails for every name, which
+// leaves them all out, so readdir's kind is not trusted there.
+bool EntryIs(mode_t kind, const std::string& dir, const dirent& entry, bool searchable) {
+  if (searchable && entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+    return static_cast<mode_t>(DTTOIF(entry.d_type)) == kind;
+  struct stat st {};
+  return stat(JoinPath(dir, entry.d_name).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
 // The row that shows a position: the last one starting at or before it.
@@ -475,15 +492,18 @@ bool DirList::set_path(std::string path) {
   if (path.empty()) return false;
   if (path != path_ && accept && !accept(path)) return false;
   DIR* dir = opendir(path.c_str());
-  if (!dir) return false;
+  // A directory that may be entered but not read has nothing to list, but its levels are
+  // known from its path, and they are the way back up.
+  if (!dir && errno != EACCES) return false;
   std::vector<std::string> subdirs;
-  while (dirent* entry = readdir(dir)) {
+  const bool searchable = dir != nullptr && Searchable(dir);
+  while (dir) {
+    const dirent* entry = readdir(dir);
+    if (!entry) break;
     if (IsHidden(entry->d_name)) continue;
-    std::string full = JoinPath(path, entry->d_name);
-    struct stat st {};
-    if (stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) subdirs.emplace_back(entry->d_name);
+    if (EntryIs(S_IFDIR, path, *entry, searchable)) subdirs.emplace_back(entry->d_name);
   }
-  closedir(dir);
+  if (dir) closedir(dir);
   std::sort(subdirs.begin(), subdirs.end(), LessIgnoringCase);
 
   labels_.clear();
@@ -579,11 +599,10 @@ void FileList::set_path(std::string path) {
   labels_.clear();
   indents_.clear();
   if (DIR* dir = opendir(path_.c_str())) {
+    const bool searchable = Searchable(dir);
     while (dirent* entry = readdir(dir)) {
       if (IsHidden(entry->d_name) || !MatchesPattern(entry->d_name, pattern)) continue;
-      struct stat st {};
-      if (stat(JoinPath(path_, entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        names_.emplace_back(entry->d_name);
+      if (EntryIs(S_IFREG, path_, *entry, searchable)) names_.emplace_back(entry->d_name);
     }
     closedir(dir);
   }

@@ -185,7 +185,8 @@ class DirList : public ListBase {
   DirList(const ControlSpec& spec, Form& form, int index);
   const std::string& path() const { return path_; }
   // Reads the directory and makes it the Path, raising on_change when it differs. False, with
-  // nothing changed, when the directory cannot be read.
+  // nothing changed, when the directory cannot be opened; one that may be entered but not
+  // read becomes the Path with its levels and no subdirectories.
   bool set_path(std::string path);
   std::string entry_path(int entry) const;
   std::function<void()> on_change;

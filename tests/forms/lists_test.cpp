@@ -114,6 +114,29 @@ TEST_F(ListsTest, DirListShowsTheLevelsDownToPathThenVisibleSubdirectories) {
   EXPECT_EQ(dirs.entry_path(levels + 2), (root / "Sub").string());
 }
 
+// The kind that readdir gives is a link's own: a link counts as what it points to, and a
+// dangling one, like a pipe, as neither a file nor a directory.
+TEST_F(ListsTest, LinksCountAsWhatTheyPointToAndOtherKindsAsNothing) {
+  fs::create_symlink(root / "b.AIR", root / "link.AIR");
+  fs::create_symlink(root / "missing", root / "gone.AIR");
+  fs::create_directory_symlink(root / "Sub", root / "linked");
+  fs::create_directory_symlink(root / "alpha", root / "linked.air");
+  ASSERT_EQ(mkfifo((root / "pipe.AIR").c_str(), 0600), 0);
+  files.set_path(root.string());
+  ASSERT_TRUE(dirs.set_path(root.string()));
+
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"A.air", "b.AIR", "link.AIR", "Z.Air", "zeta.AIR"}));
+  std::vector<std::string> subdirectories;
+  bool below = false;
+  for (int i = 0; i < dirs.count(); ++i) {
+    if (below) subdirectories.push_back(fs::path(dirs.entry_path(i)).filename().string());
+    if (dirs.entry_path(i) == root.string()) below = true;
+  }
+  EXPECT_EQ(subdirectories,
+            (std::vector<std::string>{"alpha", "d.air", "linked", "linked.air", "Sub"}));
+}
+
 TEST_F(ListsTest, EnterOrADoubleClickEntersADirectoryAndAVanishedOneIsRefused) {
   std::vector<std::string> changes;
   dirs.on_change = [&] { changes.push_back(dirs.path()); };

@@ -26,6 +26,15 @@ constexpr forms::ControlSpec kControls[] = {
 };
 // clang-format on
 
+// Every form that the menu's choices lead to.
+constexpr FormId kOpenedFromMenu[] = {
+    FormId::Engs, FormId::Fuel, FormId::Acpr, FormId::Cosu, FormId::Manu, FormId::thst,
+    FormId::Hpwr, FormId::Cols, FormId::Clrs, FormId::D9,   FormId::sp,   FormId::ca,
+    FormId::ce0,  FormId::cea,  FormId::lea,  FormId::le0,  FormId::text, FormId::Thelp,
+    FormId::ce5a, FormId::le5a, FormId::dc5a, FormId::sa5a, FormId::so5a, FormId::ce50,
+    FormId::le50, FormId::dc50, FormId::sa50, FormId::so50,
+};
+
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
@@ -41,6 +50,13 @@ std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
   form->check_box("Check8").on_click = [&screens] { screens.show(FormId::Cols); };
   form->check_box("Check9").on_click = [&screens] { screens.show(FormId::text); };
   form->button("Command1").on_click = [&screens] {
+    // Engs is one column narrower than the menu, so a press on that column brings the menu
+    // up over a shown Engs. Left shown after FILES, Engs would stand over the start screen
+    // with no file open, and its next edit, or its RETURN to the menu, would end the program.
+    // The screens go first, while the menu is still in front and nothing is activated.
+    for (const FormId id : kOpenedFromMenu) {
+      if (screens.form(id).shown()) screens.hide(id);
+    }
     screens.file.close();
     screens.hide(FormId::Chpar);
   };

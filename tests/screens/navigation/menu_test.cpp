@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "air/conversions.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -160,6 +161,37 @@ TEST(Menu, FilesClosesTheFileAndUncoversTheStartScreen) {
   EXPECT_EQ(session.active(), &session.form(FormId::Testform));
   EXPECT_NE(session.row(4).find(" VELDANOR 2.2 "), std::string::npos);
   EXPECT_EQ(session.bytes(), before) << "FILES writes nothing";
+}
+
+// Engs is one column narrower than the menu: a press on that column brings the menu up over
+// it, and FILES there must not leave Engs standing over the start screen with no file open.
+TEST(Menu, FilesOverAShownEnginesScreenTakesTheScreenAwayToo) {
+  Session session;
+  const std::string before = session.bytes();
+  session.click(FormId::Chpar, "Check1");
+  ASSERT_EQ(session.active(), &session.form(FormId::Engs));
+  session.click(10, 70);  // the menu's right frame, beside Engs
+  ASSERT_EQ(session.active(), &session.form(FormId::Chpar));
+  ASSERT_TRUE(session.shown(FormId::Engs));
+
+  session.click(FormId::Chpar, "Command1");  // FILES
+  EXPECT_FALSE(session.program().file.is_open());
+  EXPECT_FALSE(session.shown(FormId::Engs));
+  EXPECT_EQ(session.app().stack(),
+            std::vector<forms::Form*>{&session.form(FormId::Testform)});
+  // Typing goes to the start screen now, not into a screen of a closed file.
+  session.type("5");
+  EXPECT_EQ(session.bytes(), before);
+
+  // The next open shows the menu, and Engs reads the file again.
+  session.press(Key::Home);
+  session.press(Key::Enter);
+  ASSERT_TRUE(session.program().file.is_open());
+  session.click(FormId::Chpar, "Check1");
+  EXPECT_EQ(session.active(), &session.form(FormId::Engs));
+  EXPECT_EQ(session.form(FormId::Engs).label("Label9").caption,
+            air::WordToText(testing::WordAt(before, 234 + static_cast<std::size_t>(
+                                                          session.program().file.layout_shift()))));
 }
 
 TEST(Menu, MarksAndFocusSurviveFilesAndTheNextOpen) {

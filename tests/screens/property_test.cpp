@@ -1,0 +1,1435 @@
+// Random walks of keys and mouse presses over the whole program, each from the start screen in
+// a directory of its own with aircraft files of random length, layout and contents, checked
+// after every event against a model of what the screens promise:
+//  - no byte outside the fields of the catalogue changes, and a file grows only to the end of
+//    a field written past its old end; files that are not open do not change at all;
+//  - a current-value label shows the value written by its own box or read from the file at its
+//    form's last showing, and that is what the file holds unless another box wrote the same
+//    bytes since or another file is open;
+//  - a box of a text field never holds more than the field and, when shown or activated, holds
+//    what the file holds; a value box always holds a text that converts;
+//  - the program runs on until an EXIT button ends it with status 0.
+// Every sequence has a seed of its own; a failure prints it with the events and a shortened
+// list of them. VELDANOR_PROPERTY_SEQUENCES and VELDANOR_PROPERTY_EVENTS set the size of a run,
+// VELDANOR_PROPERTY_BASE_SEED its first seed, VELDANOR_PROPERTY_SEED replays one sequence and
+// VELDANOR_PROPERTY_TRACE=1 prints the forms and the focus after each event.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "air/catalogue.hpp"
+#include "air/conversions.hpp"
+#include "air/failure.hpp"
+#include "app/program.hpp"
+#include "forms/controls.hpp"
+#include "screens/screens.hpp"
+#include "screens/session_support.hpp"
+
+namespace veldanor {
+namespace {
+
+using forms::Key;
+using screens::FormId;
+using testing::TempDir;
+using testing::WordAt;
+
+// ---------------------------------------------------------------------------------------------
+// Where the screens' fields lie, as the file format gives them (kept apart from the catalogue,
+// so that a slip in either shows).
+
+enum class Kind { Word, Pair, Colour, Text };
+
+struct Spot {
+  Kind kind;
+  int offset;  // a pair's first word
+  int second;  // a pair's second word, the one shown
+  int width;   // bytes of a text
+  bool shifts;
+};
+
+constexpr Spot VariantWord(int offset) { return {Kind::Word, offset, 0, 2, true}; }
+constexpr Spot VariantPair(int first, int second) { return {Kind::Pair, first, second, 2, true}; }
+constexpr Spot FixedWord(int offset) { return {Kind::Word, offset, 0, 2, false}; }
+constexpr Spot Colour(int offset) { return {Kind::Colour, offset, 0, 2, false}; }
+constexpr Spot VariantText(int offset, int width) { return {Kind::Text, offset, 0, width, true}; }
+constexpr Spot Description(int offset) { return {Kind::Text, offset, 0, 256, false}; }
+
+struct Range {
+  std::int64_t begin;
+  std::int64_t end;  // exclusive
+  bool text = false;
+};
+
+int ShiftFor(std::int16_t layout_code) {
+  return layout_code == 3 ? 0 : layout_code == 4 ? 6 : layout_code == 5 ? 12 : 0;
+}
+int ShiftOf(std::string_view bytes) { return ShiftFor(WordAt(bytes, 4)); }
+
+std::vector<Range> RangesOf(const Spot& spot, int shift) {
+  const std::int64_t s = spot.shifts ? shift : 0;
+  if (spot.kind == Kind::Pair)
+    return {{spot.offset + s, spot.offset + s + 2}, {spot.second + s, spot.second + s + 2}};
+  return {{spot.offset + s, spot.offset + s + spot.width, spot.kind == Kind::Text}};
+}
+
+bool Overlap(const std::vector<Range>& a, const std::vector<Range>& b) {
+  for (const Range& x : a)
+    for (const Range& y : b)
+      if (x.begin < y.end && y.begin < x.end) return true;
+  return false;
+}
+
+// The value a label shows for a word field of these bytes.
+std::int16_t Decode(const Spot& spot, std::string_view bytes) {
+  const std::size_t shift = static_cast<std::size_t>(spot.shifts ? ShiftOf(bytes) : 0);
+  switch (spot.kind) {
+    case Kind::Pair:
+      return WordAt(bytes, static_cast<std::size_t>(spot.second) + shift);
+    case Kind::Colour:
+      return static_cast<std::int16_t>(static_cast<std::uint16_t>(
+          static_cast<std::uint16_t>(WordAt(bytes, static_cast<std::size_t>(spot.offset))) +
+          4096u));
+    default:
+      return WordAt(bytes, static_cast<std::size_t>(spot.offset) + shift);
+  }
+}
+
+// The bytes of a text field as far as the file holds them.
+std::string Raw(const Spot& spot, std::string_view bytes) {
+  const std::size_t at = static_cast<std::size_t>(spot.offset + (spot.shifts ? ShiftOf(bytes) : 0));
+  if (at >= bytes.size()) return {};
+  return std::string(bytes.substr(at, static_cast<std::size_t>(spot.width)));
+}
+
+// Whether a box of a text field is in step with the file: the field starts with the box's
+// text and holds NUL bytes after it, as far as the file reaches.
+bool InStep(const Spot& spot, std::string_view text, std::string_view bytes) {
+  const std::size_t at = static_cast<std::size_t>(spot.offset + (spot.shifts ? ShiftOf(bytes) : 0));
+  if (!text.empty() && (bytes.size() < at + text.size() || bytes.substr(at, text.size()) != text))
+    return false;
+  const std::size_t end = std::min(bytes.size(), at + static_cast<std::size_t>(spot.width));
+  for (std::size_t i = at + text.size(); i < end; ++i)
+    if (bytes[i] != '\0') return false;
+  return true;
+}
+
+struct ValueRowSpec {
+  FormId form;
+  const char* box;
+  const char* label;
+  Spot spot;
+};
+
+// clang-format off
+constexpr ValueRowSpec kValueRows[] = {
+    {FormId::Engs, "Text1", "Label9",  VariantWord(234)},
+    {FormId::Engs, "Text3", "Label11", VariantWord(362)},
+    {FormId::Fuel, "Text1", "Label9",  VariantPair(222, 224)},
+    {FormId::Fuel, "Text2", "Label10", VariantPair(226, 228)},
+    {FormId::Acpr, "Text1", "Label16", VariantWord(322)},
+    {FormId::Acpr, "Text2", "Label17", VariantWord(318)},
+    {FormId::Acpr, "Text3", "Label18", VariantWord(348)},
+    {FormId::Acpr, "Text4", "Label19", VariantWord(356)},
+    {FormId::Cosu, "Text1", "Label12", VariantWord(278)},
+    {FormId::Cosu, "Text2", "Label13", VariantWord(282)},
+    {FormId::Cosu, "Text3", "Label14", VariantWord(284)},
+    {FormId::Cosu, "Text4", "Label15", VariantWord(280)},
+    {FormId::Manu, "Text1", "Label8",  VariantWord(364)},
+    {FormId::Manu, "Text2", "Label9",  VariantWord(366)},
+    {FormId::Manu, "Text3", "Label10", VariantWord(368)},
+    {FormId::thst, "Text1", "Label16", FixedWord(1628)},
+    {FormId::thst, "Text2", "Label17", FixedWord(1738)},
+    {FormId::thst, "Text3", "Label18", FixedWord(1732)},
+    {FormId::Hpwr, "Text1", "Label16", FixedWord(1654)},
+    {FormId::Hpwr, "Text2", "Label17", FixedWord(1764)},
+    {FormId::Hpwr, "Text3", "Label18", FixedWord(1648)},
+    {FormId::Hpwr, "Text4", "Label19", FixedWord(1752)},
+    {FormId::D9,   "Text1", "Label4",  Colour(166)},
+    {FormId::D9,   "Text2", "Label5",  Colour(168)},
+    {FormId::D9,   "Text3", "Label6",  Colour(170)},
+    {FormId::D9,   "Text4", "Label7",  Colour(174)},
+    {FormId::D9,   "Text5", "Label8",  Colour(176)},
+    {FormId::D9,   "Text6", "Label9",  Colour(180)},
+    {FormId::sp,   "Text1", "Label4",  Colour(166)},
+    {FormId::sp,   "Text2", "Label5",  Colour(168)},
+    {FormId::ca,   "Text1", "Label4",  Colour(166)},
+    {FormId::ca,   "Text2", "Label5",  Colour(168)},
+    {FormId::ca,   "Text3", "Label7",  Colour(170)},
+    {FormId::ce0,  "Text1", "Label4",  Colour(172)},
+    {FormId::ce0,  "Text2", "Label5",  Colour(174)},
+    {FormId::ce0,  "Text3", "Label7",  Colour(176)},
+    {FormId::cea,  "Text1", "Label4",  Colour(178)},
+    {FormId::cea,  "Text2", "Label5",  Colour(180)},
+    {FormId::cea,  "Text3", "Label7",  Colour(182)},
+    {FormId::lea,  "Text1", "Label4",  Colour(172)},
+    {FormId::lea,  "Text2", "Label5",  Colour(174)},
+    {FormId::lea,  "Text3", "Label7",  Colour(176)},
+    {FormId::lea,  "Text4", "Label13", Colour(178)},
+    {FormId::lea,  "Text5", "Label14", Colour(180)},
+    {FormId::le0,  "Text1", "Label4",  Colour(166)},
+    {FormId::le0,  "Text2", "Label5",  Colour(168)},
+    {FormId::le0,  "Text3", "Label7",  Colour(170)},
+    {FormId::le0,  "Text4", "Label13", Colour(172)},
+    {FormId::le0,  "Text5", "Label14", Colour(174)},
+};
+// clang-format on
+
+struct TextBoxSpec {
+  FormId form;
+  const char* box;
+  Spot spot;
+};
+
+constexpr TextBoxSpec kTextBoxes[] = {
+    {FormId::text, "Text1", VariantText(72, 30)}, {FormId::text, "Text2", VariantText(136, 12)},
+    {FormId::ce5a, "Text1", Description(2281)},   {FormId::le5a, "Text1", Description(1971)},
+    {FormId::dc5a, "Text1", Description(1965)},   {FormId::sa5a, "Text1", Description(1723)},
+    {FormId::so5a, "Text1", Description(2269)},   {FormId::ce50, "Text1", Description(2171)},
+    {FormId::le50, "Text1", Description(1861)},   {FormId::dc50, "Text1", Description(1861)},
+    {FormId::sa50, "Text1", Description(1619)},   {FormId::so50, "Text1", Description(2165)},
+};
+
+bool IsEditor(FormId id) {
+  return id == FormId::ce5a || id == FormId::le5a || id == FormId::dc5a || id == FormId::sa5a ||
+         id == FormId::so5a || id == FormId::ce50 || id == FormId::le50 || id == FormId::dc50 ||
+         id == FormId::sa50 || id == FormId::so50;
+}
+
+// The forms that read the file every time they are shown.
+bool ReadsAtShowing(FormId id) {
+  for (const ValueRowSpec& row : kValueRows)
+    if (row.form == id) return true;
+  return id == FormId::text || IsEditor(id);
+}
+
+// The controls that show another form, and the form each one shows.
+struct Choice {
+  FormId from;
+  const char* control;
+  FormId shows;
+};
+
+// clang-format off
+constexpr Choice kChoices[] = {
+    {FormId::Testform, "Command2", FormId::Chcop}, {FormId::Testform, "Command3", FormId::Ad},
+    {FormId::Testform, "Command4", FormId::Kbdhlp},
+    {FormId::Chcop, "Command1", FormId::copy},     {FormId::copy, "Command1", FormId::Made},
+    {FormId::Chpar, "Check1", FormId::Engs},       {FormId::Chpar, "Check2", FormId::Hpwr},
+    {FormId::Chpar, "Check3", FormId::thst},       {FormId::Chpar, "Check4", FormId::Fuel},
+    {FormId::Chpar, "Check5", FormId::Acpr},       {FormId::Chpar, "Check6", FormId::Cosu},
+    {FormId::Chpar, "Check7", FormId::Manu},       {FormId::Chpar, "Check8", FormId::Cols},
+    {FormId::Chpar, "Check9", FormId::text},
+    {FormId::Cols, "Check1", FormId::D9},          {FormId::Cols, "Check2", FormId::sp},
+    {FormId::Cols, "Check3", FormId::ca},          {FormId::Cols, "Check4", FormId::ce0},
+    {FormId::Cols, "Check5", FormId::cea},         {FormId::Cols, "Check6", FormId::le0},
+    {FormId::Cols, "Check7", FormId::lea},
+    {FormId::text, "Command3", FormId::Thelp},
+    {FormId::text, "Check1", FormId::ce5a},        {FormId::text, "Check2", FormId::le5a},
+    {FormId::text, "Check3", FormId::dc5a},        {FormId::text, "Check4", FormId::sa5a},
+    {FormId::text, "Check5", FormId::so5a},        {FormId::text, "Check6", FormId::ce50},
+    {FormId::text, "Check7", FormId::le50},        {FormId::text, "Check8", FormId::dc50},
+    {FormId::text, "Check9", FormId::sa50},        {FormId::text, "Check10", FormId::so50},
+};
+// clang-format on
+
+// The button that leaves a form towards the start screen.
+const char* BackButton(FormId id) {
+  switch (id) {
+    case FormId::Chcop:
+    case FormId::copy:
+      return "Command2";  // NO, CANCEL
+    case FormId::Testform:
+    case FormId::Clrs:
+      return nullptr;
+    default:
+      return "Command1";  // RETURN, DONE, OK, FILES
+  }
+}
+
+// The forms to pass through from the start screen to a form, the start screen first.
+std::vector<FormId> PathTo(FormId target) {
+  std::vector<FormId> path{target};
+  while (path.back() != FormId::Testform) {
+    const FormId at = path.back();
+    if (at == FormId::Chpar) {
+      path.push_back(FormId::Testform);
+    } else if (at == FormId::Clrs) {
+      path.push_back(FormId::Cols);
+    } else {
+      const auto* choice = std::find_if(std::begin(kChoices), std::end(kChoices),
+                                        [at](const Choice& c) { return c.shows == at; });
+      path.push_back(choice->from);
+    }
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+FormId IdOf(const forms::Form& form) { return static_cast<FormId>(form.order()); }
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string Quoted(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+      out += c;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    }
+  }
+  return out + "\"";
+}
+
+// The union of the byte ranges of every field of the catalogue, for one LayoutShift.
+std::vector<Range> CatalogueRanges(int shift) {
+  std::vector<Range> ranges;
+  for (const air::Field& field : air::AllWordFields()) {
+    const bool shifts =
+        field.kind == air::FieldKind::VariantWord || field.kind == air::FieldKind::VariantPair;
+    const std::int64_t s = shifts ? shift : 0;
+    ranges.push_back({field.offset + s, field.offset + s + 2});
+    if (field.kind == air::FieldKind::VariantPair)
+      ranges.push_back({field.second_offset + s, field.second_offset + s + 2});
+  }
+  for (const air::Field& field : air::AllTextFields()) {
+    const std::int64_t s = field.kind == air::FieldKind::VariantText ? shift : 0;
+    ranges.push_back({field.offset + s, field.offset + s + field.width, true});
+  }
+  return ranges;
+}
+
+bool Covered(const std::vector<Range>& ranges, std::int64_t byte) {
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [byte](const Range& r) { return byte >= r.begin && byte < r.end; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+struct Event {
+  // A double-click is two presses without the clock moving, or one event when the terminal
+  // reports it as one.
+  enum class Type { Key, Character, Press, DoubleClick } type = Type::Key;
+  Key key = Key::Enter;
+  char32_t ch = 0;
+  int row = 0;
+  int col = 0;
+  bool at_once = false;  // a press without the clock moving: a double-click with the last one
+
+  std::string describe() const {
+    std::ostringstream out;
+    switch (type) {
+      case Type::Key: {
+        static constexpr const char* kNames[] = {
+            "Character", "Enter", "Tab", "BackTab", "Escape", "Backspace", "Delete", "Insert",
+            "Left",      "Right", "Up",  "Down",    "Home",   "End",       "PgUp",   "PgDn"};
+        out << kNames[static_cast<int>(key)];
+        break;
+      }
+      case Type::Character:
+        if (ch >= 0x20 && ch < 0x7F) {
+          out << "type '" << static_cast<char>(ch) << "'";
+        } else {
+          out << "type U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(ch);
+        }
+        break;
+      case Type::Press:
+        out << "press " << row << "," << col << (at_once ? " at once" : "");
+        break;
+      case Type::DoubleClick:
+        out << "double-click " << row << "," << col;
+        break;
+    }
+    return out.str();
+  }
+};
+
+Event KeyEvent(Key key) { return Event{Event::Type::Key, key, 0, 0, 0, false}; }
+Event CharEvent(char32_t ch) {
+  return Event{Event::Type::Character, Key::Character, ch, 0, 0, false};
+}
+Event PressEvent(int row, int col, bool at_once = false) {
+  return Event{Event::Type::Press, Key::Character, 0, row, col, at_once};
+}
+Event DoubleClickEvent(int row, int col) {
+  return Event{Event::Type::DoubleClick, Key::Character, 0, row, col, false};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The directory of one run
+
+struct FileSpec {
+  std::string name;  // relative to the run's directory
+  std::string bytes;
+};
+
+using Rng = std::mt19937_64;
+
+std::uint64_t Mix(std::uint64_t x) {  // splitmix64
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+int Uniform(Rng& rng, int low, int high) {  // both ends included
+  return std::uniform_int_distribution<int>(low, high)(rng);
+}
+bool Chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
+
+// Lengths from empty to past the last description, many near the ends of fields.
+std::size_t RandomLength(Rng& rng) {
+  static constexpr int kEdges[] = {6,    72,   102,  136,  148,  166,  184,  222,  230,  234,  236,
+                                   246,  248,  318,  324,  348,  358,  362,  370,  374,  382,  1619,
+                                   1628, 1630, 1648, 1650, 1654, 1656, 1723, 1732, 1738, 1752, 1754,
+                                   1764, 1766, 1861, 1875, 1965, 1971, 1979, 2117, 2165, 2171, 2221,
+                                   2227, 2269, 2281, 2421, 2427, 2525, 2537};
+  switch (Uniform(rng, 0, 9)) {
+    case 0:
+      return 0;
+    case 1:
+      return static_cast<std::size_t>(Uniform(rng, 1, 7));
+    case 2:
+      return static_cast<std::size_t>(Uniform(rng, 8, 400));
+    case 3:
+    case 4: {
+      const int edge = kEdges[Uniform(rng, 0, static_cast<int>(std::size(kEdges)) - 1)];
+      return static_cast<std::size_t>(std::max(0, edge + Uniform(rng, -3, 3)));
+    }
+    case 5:
+    case 6:
+      return static_cast<std::size_t>(Uniform(rng, 400, 2600));
+    case 7:
+      return static_cast<std::size_t>(Uniform(rng, 2537, 2640));
+    case 8:
+      return static_cast<std::size_t>(Uniform(rng, 2600, 5000));
+    default:
+      return 4096;
+  }
+}
+
+std::string RandomAircraft(Rng& rng) {
+  std::string bytes(RandomLength(rng), '\0');
+  for (char& byte : bytes) byte = static_cast<char>(rng() & 0xFF);
+  // Mostly the three known layouts; the rest any word, some with a known low byte.
+  static constexpr std::int16_t kOtherCodes[] = {0, 1, 2, 6, 7, -1, 256, 0x0103, 0x0405, -32768};
+  const std::int16_t code =
+      Chance(rng, 0.75)
+          ? static_cast<std::int16_t>(Uniform(rng, 3, 5))
+          : kOtherCodes[Uniform(rng, 0, static_cast<int>(std::size(kOtherCodes)) - 1)];
+  const auto word = static_cast<std::uint16_t>(code);
+  if (bytes.size() > 4) bytes[4] = static_cast<char>(word & 0xFF);
+  if (bytes.size() > 5) bytes[5] = static_cast<char>(word >> 8);
+  // Descriptions with line breaks, and runs of NUL bytes as a shortened text leaves them.
+  if (Chance(rng, 0.5)) {
+    for (int n = Uniform(rng, 1, 20); n > 0 && bytes.size() > 1700; --n) {
+      const auto at =
+          static_cast<std::size_t>(Uniform(rng, 1600, static_cast<int>(bytes.size()) - 2));
+      const int pick = Uniform(rng, 0, 2);
+      if (pick == 0) bytes.replace(at, 2, "\r\n");
+      if (pick == 1) bytes[at] = '\r';
+      if (pick == 2) bytes[at] = '\n';
+    }
+  }
+  if (Chance(rng, 0.3) && bytes.size() > 10) {
+    const auto at = static_cast<std::size_t>(Uniform(rng, 6, static_cast<int>(bytes.size()) - 1));
+    const auto n =
+        std::min<std::size_t>(static_cast<std::size_t>(Uniform(rng, 1, 300)), bytes.size() - at);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, '\0');
+  }
+  return bytes;
+}
+
+std::vector<FileSpec> RandomDirectory(std::uint64_t seed) {
+  Rng rng(Mix(seed ^ 0xF11E5ull));
+  return {{"A.AIR", RandomAircraft(rng)},
+          {"b.air", RandomAircraft(rng)},
+          {"Sub/C.AIR", RandomAircraft(rng)},
+          {"notes.txt", "not an aircraft file"}};
+}
+
+bool IsAircraftName(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string tail(name.substr(name.size() - 4));
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".air";
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+// The whole file, read with plain reads (no stream, no locale).
+std::string Slurp(const std::string& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coverage over a whole run of sequences
+
+struct Coverage {
+  std::array<long, screens::kFormCount> sequences_showing{};
+  long sequences = 0;
+  long events = 0;
+  long exits = 0;
+  long writes = 0;  // events after which the open file's bytes differed
+  long growths = 0;
+  long two_files = 0;  // sequences that opened more than one file
+
+  std::string summary() const {
+    std::ostringstream out;
+    out << sequences << " sequences, " << events << " events, " << exits << " ended by EXIT, "
+        << writes << " events changed the file (" << growths << " grew it), " << two_files
+        << " sequences opened two files or more\n"
+        << "sequences that showed each form:";
+    for (int i = 0; i < screens::kFormCount; ++i) {
+      if (i % 6 == 0) out << "\n ";
+      out << " " << FormName(i) << "=" << sequences_showing[static_cast<std::size_t>(i)];
+    }
+    return out.str();
+  }
+  static const char* FormName(int i) {
+    static constexpr const char* kNames[] = {
+        "Testform", "Chpar", "Engs", "Fuel",  "Acpr", "Cosu", "Manu", "thst",  "Hpwr",
+        "Cols",     "Clrs",  "D9",   "sp",    "ca",   "ce0",  "cea",  "lea",   "le0",
+        "copy",     "Chcop", "Made", "Thelp", "text", "le5a", "so50", "dc50",  "dc5a",
+        "le50",     "sa50",  "sa5a", "so5a",  "Ad",   "ce5a", "ce50", "Kbdhlp"};
+    return kNames[i];
+  }
+  long unvisited() const {
+    return std::count(sequences_showing.begin(), sequences_showing.end(), 0L);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// One run of the program over one sequence of events, with the model beside it
+
+struct Failure {
+  std::string kind;  // a short tag, kept while a sequence is shortened
+  std::string detail;
+  bool failed() const { return !kind.empty(); }
+};
+
+class Walk {
+ public:
+  // A fault put into the program on purpose, to show that the checks see it.
+  using Sabotage = std::function<void(app::Program&)>;
+
+  Walk(std::uint64_t seed, const std::vector<FileSpec>& files, Sabotage sabotage = {})
+      : rng_(Mix(seed)) {
+    root_ = RealPath(dir_.path());
+    std::filesystem::create_directory(root_ + "/Sub");
+    std::filesystem::create_directory(root_ + "/Empty");
+    for (const FileSpec& file : files) {
+      testing::WriteFile(root_ + "/" + file.name, file.bytes);
+      if (IsAircraftName(file.name)) aircraft_.push_back(root_ + "/" + file.name);
+    }
+    char* cwd = getcwd(nullptr, 0);
+    previous_dir_ = cwd ? cwd : "/";
+    std::free(cwd);
+    if (chdir(root_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    program_ = std::make_unique<app::Program>([this] { return now_; });
+    observe();
+    confine();
+    program_->start();
+    for (const ValueRowSpec& row : kValueRows) {
+      value_boxes_.push_back(&form(row.form).text_box(row.box));
+      value_labels_.push_back(&form(row.form).label(row.label));
+    }
+    for (const TextBoxSpec& box : kTextBoxes)
+      text_boxes_.push_back(&form(box.form).text_box(box.box));
+    if (sabotage) sabotage(*program_);
+    // The walk's own pace: how often it heads for a form, and which one first.
+    steer_chance_ =
+        std::array{0.0, 0.1, 0.2, 0.3, 0.45}[static_cast<std::size_t>(Uniform(rng_, 0, 4))];
+    target_ = static_cast<FormId>(seed % screens::kFormCount);
+    for (const std::string& path : aircraft_) files_[path] = Slurp(path);
+    before_ = capture();
+  }
+
+  ~Walk() {
+    program_.reset();
+    if (chdir(previous_dir_.c_str()) != 0) std::perror("chdir back");
+  }
+
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  // Generates and runs events until the count is reached, a check fails or EXIT ends the run.
+  Failure run_generated(int count) {
+    for (int i = 0; i < count && !ended_; ++i) {
+      const Event event = next_event();
+      if (Failure f = step(event); f.failed()) return f;
+    }
+    return finish();
+  }
+
+  Failure run_script(const std::vector<Event>& events) {
+    for (const Event& event : events) {
+      if (ended_) break;
+      if (Failure f = step(event); f.failed()) return f;
+    }
+    return finish();
+  }
+
+  const std::vector<Event>& events() const { return events_; }
+  const std::set<FormId>& shown_forms() const { return shown_forms_; }
+  bool ended() const { return ended_; }
+  long writes() const { return writes_; }
+  long growths() const { return growths_; }
+  std::size_t files_opened() const { return opened_.size(); }
+
+ private:
+  struct LabelState {
+    bool set = false;
+    std::string expected;
+    std::string origin;  // the file open when it was set
+    bool tainted = false;
+  };
+
+  struct Snapshot {
+    std::string open_path;
+    std::vector<forms::Form*> stack;
+    std::vector<std::string> value_texts;  // by row of kValueRows
+    forms::Control* focused = nullptr;
+  };
+
+  // The forms' handlers all run through the application's runner: the model watches them
+  // there, to know when a form read the file and which box wrote.
+  void observe() {
+    forms::HandlerRunner inner = program_->app.handler_runner;
+    program_->app.handler_runner = [this, inner](const forms::HandlerSite& site,
+                                                 const std::function<void()>& handler) {
+      started_.push_back({&site.form, site.control, site.event});
+      inner(site, handler);
+      handler_done(site);
+    };
+  }
+
+  // The walk stays in its own directory tree: the directory list refuses to leave it, as it
+  // refuses a directory it cannot enter.
+  void confine() {
+    forms::DirList& dirs = form(FormId::Testform).dir_list("Dir1");
+    auto inner = dirs.accept;
+    const std::string root = root_;
+    dirs.accept = [inner, root](const std::string& path) {
+      const bool inside = path == root || path.rfind(root + "/", 0) == 0;
+      return inside && (!inner || inner(path));
+    };
+  }
+
+  forms::Form& form(FormId id) { return program_->screens.form(id); }
+  forms::Application& app() { return program_->app; }
+
+  std::string open_path() const {
+    if (!program_->file.is_open()) return {};
+    char buffer[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(program_->file.descriptor());
+    const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+  }
+
+  Snapshot capture() {
+    Snapshot s;
+    s.open_path = open_path();
+    s.stack = app().stack();
+    s.value_texts.reserve(value_boxes_.size());
+    for (const forms::TextBox* box : value_boxes_) s.value_texts.push_back(box->text());
+    if (forms::Form* active = app().active()) s.focused = active->focused();
+    return s;
+  }
+
+  void fail(std::string kind, std::string detail) {
+    if (!failure_.failed()) failure_ = {std::move(kind), std::move(detail)};
+  }
+
+  std::string open_bytes() {
+    const std::string path = open_path();
+    return path.empty() ? std::string() : Slurp(path);
+  }
+
+  void handler_done(const forms::HandlerSite& site) {
+    const FormId id = IdOf(site.form);
+    const std::string path = open_path();
+    if (site.event == forms::Event::Load) {
+      read_this_event_.insert(id);
+      const std::string bytes = open_bytes();
+      for (std::size_t i = 0; i < std::size(kValueRows); ++i) {
+        if (kValueRows[i].form != id) continue;
+        labels_[i] = {true, air::WordToText(Decode(kValueRows[i].spot, bytes)), path, false};
+      }
+    }
+    if (site.event == forms::Event::Load || site.event == forms::Event::Activate) {
+      // Of the forms that read the file, only the editors read it again on activation.
+      if (site.event == forms::Event::Activate && IsEditor(id)) read_this_event_.insert(id);
+      const std::string bytes = open_bytes();
+      for (const TextBoxSpec& box : kTextBoxes) {
+        if (box.form != id) continue;
+        if (site.event == forms::Event::Activate && !IsEditor(id)) continue;
+        const std::string& text = form(id).text_box(box.box).text();
+        const std::string raw = Raw(box.spot, bytes);
+        if (text != raw)
+          fail("text box not read", std::string(site.form.name()) + "." + box.box + " holds " +
+                                        Quoted(text) + " after it was shown, the file " +
+                                        Quoted(raw));
+      }
+    }
+    if (site.control < 0) return;
+    const forms::Control& control = *site.form.controls()[static_cast<std::size_t>(site.control)];
+    if (site.event == forms::Event::Change) {
+      const int shift = ShiftOf(open_bytes());
+      for (std::size_t i = 0; i < std::size(kValueRows); ++i) {
+        const ValueRowSpec& row = kValueRows[i];
+        if (row.form != id || control.name() != row.box) continue;
+        changed_rows_.insert(i);
+        const air::Conversion value =
+            air::TryTextToWord(static_cast<const forms::TextBox&>(control).text());
+        labels_[i] = {true, value.ok() ? air::WordToText(value.value) : "(no value)", path, false};
+        taint(RangesOf(row.spot, shift), shift, i);
+      }
+      for (const TextBoxSpec& box : kTextBoxes) {
+        if (box.form != id || control.name() != box.box) continue;
+        taint(RangesOf(box.spot, shift), shift, std::size(kValueRows));
+      }
+    }
+    // ce0 reads a label's word again when the label is clicked.
+    if (site.event == forms::Event::Click && id == FormId::ce0) {
+      const std::string bytes = open_bytes();
+      for (std::size_t i = 0; i < std::size(kValueRows); ++i) {
+        if (kValueRows[i].form == FormId::ce0 && control.name() == kValueRows[i].label)
+          labels_[i] = {true, air::WordToText(Decode(kValueRows[i].spot, bytes)), path, false};
+      }
+    }
+  }
+
+  // Labels of other rows over the same bytes may now show an older value, legitimately.
+  void taint(const std::vector<Range>& written, int shift, std::size_t own_row) {
+    for (std::size_t i = 0; i < std::size(kValueRows); ++i)
+      if (i != own_row && Overlap(RangesOf(kValueRows[i].spot, shift), written))
+        labels_[i].tainted = true;
+  }
+
+  // ----- one event -----
+
+  Failure step(const Event& event) {
+    events_.push_back(event);
+    started_.clear();
+    read_this_event_.clear();
+    changed_rows_.clear();
+    if (!(event.type == Event::Type::Press && event.at_once)) now_ += std::chrono::seconds(2);
+    const Snapshot& before = before_;
+    try {
+      switch (event.type) {
+        case Event::Type::Key:
+          app().key(forms::Press(event.key));
+          break;
+        case Event::Type::Character:
+          app().key(forms::Type(event.ch));
+          break;
+        case Event::Type::Press:
+          app().mouse_press(event.row, event.col);
+          break;
+        case Event::Type::DoubleClick:
+          app().mouse_double_click(event.row, event.col);
+          break;
+      }
+      // Drawn as the terminal draws it, after every fifth event: drawing is most of the cost
+      // of an event, and every state is drawn often enough over a run.
+      if (events_.size() % 5 == 0) {
+        forms::Screen screen;
+        app().compose(screen);
+      }
+    } catch (const air::ProgramExit& exit) {
+      ended_ = true;
+      if (exit.status != 0) {
+        fail("ended with status " + std::to_string(exit.status), air::FailureReport(exit));
+      } else {
+        check_exit(event, before);
+      }
+    } catch (const std::exception& error) {
+      ended_ = true;
+      fail("exception", error.what());
+    }
+    Snapshot after = capture();
+    // Only the open file can change through the program's one handle; every other file is
+    // read again when the open file changes and when the sequence ends.
+    if (!failure_.failed()) {
+      for (const std::string& path : aircraft_) {
+        if (path == before.open_path || path == after.open_path) check_file(path);
+      }
+      if (before.open_path != after.open_path || ended_) check_other_files(after.open_path);
+    }
+    if (!failure_.failed() && !ended_) check_screens(before, after);
+    for (forms::Form* f : after.stack) shown_forms_.insert(IdOf(*f));
+    if (!after.open_path.empty()) opened_.insert(after.open_path);
+    before_ = std::move(after);
+    if (trace_) {
+      const forms::Form* active = app().active();
+      const forms::Control* focused = active ? active->focused() : nullptr;
+      std::cout << events_.size() << ". " << event.describe() << ":" << stack_names()
+                << (focused ? " focus " + focused->name() : std::string()) << "\n";
+    }
+    if (failure_.failed())
+      failure_.detail += "\nafter event " + std::to_string(events_.size()) + " (" +
+                         event.describe() + "); shown, bottom first:" + stack_names();
+    return failure_;
+  }
+
+  std::string stack_names() {
+    std::string names;
+    for (forms::Form* f : app().stack()) names += " " + f->name();
+    return names;
+  }
+
+  void check_exit(const Event& event, const Snapshot& before) {
+    // The innermost handler that was running is the one that ended the program.
+    if (started_.empty()) return fail("ended without a handler", "");
+    const SiteRecord& last = started_.back();
+    const forms::Control* control =
+        last.control >= 0 ? last.form->controls()[static_cast<std::size_t>(last.control)].get()
+                          : nullptr;
+    const bool exit_button = last.event == forms::Event::Click && IsExitButton(control);
+    const bool by_user =
+        event.type == Event::Type::Press || event.type == Event::Type::DoubleClick ||
+        (before.focused == control &&
+         (event.key == Key::Enter || (event.type == Event::Type::Character && event.ch == U' ')));
+    if (!exit_button || !by_user)
+      fail("ended with status 0 without EXIT",
+           "last handler: " + last.form->name() + " control " + std::to_string(last.control));
+  }
+
+  void check_other_files(const std::string& open) {
+    for (const std::string& path : aircraft_) {
+      if (path != open && Slurp(path) != files_[path])
+        return fail("a file that is not open changed", path.substr(root_.size() + 1));
+    }
+  }
+
+ public:
+  // At the end of a sequence that did not end the program.
+  Failure finish() {
+    if (!failure_.failed()) check_other_files(before_.open_path);
+    return failure_;
+  }
+
+ private:
+  void check_file(const std::string& path) {
+    const std::string new_bytes = Slurp(path);
+    const std::string old_bytes = std::exchange(files_[path], new_bytes);
+    if (new_bytes == old_bytes) return;
+    const std::string name = path.substr(root_.size() + 1);
+    const std::string sizes =
+        " from " + std::to_string(old_bytes.size()) + " to " + std::to_string(new_bytes.size());
+    ++writes_;
+    if (new_bytes.size() < old_bytes.size()) return fail("file shrank", name + sizes);
+    // Bytes 4 and 5 lie in no field, so the shift is the same before and after.
+    const std::vector<Range>& ranges = union_[static_cast<std::size_t>(ShiftOf(old_bytes) / 6)];
+    for (std::size_t i = 0; i < old_bytes.size(); ++i) {
+      if (old_bytes[i] != new_bytes[i] && !Covered(ranges, static_cast<std::int64_t>(i)))
+        return fail(
+            "byte outside every field changed",
+            name + " byte " + std::to_string(i) + " of " + std::to_string(old_bytes.size()));
+    }
+    if (new_bytes.size() == old_bytes.size()) return;
+    ++growths_;
+    // A word is written whole; a text as far as the box's text reaches.
+    const auto end = static_cast<std::int64_t>(new_bytes.size());
+    const bool field_end = std::any_of(ranges.begin(), ranges.end(), [end](const Range& r) {
+      return r.text ? r.begin < end && end <= r.end : end == r.end;
+    });
+    if (!field_end) fail("file grew past the fields", name + sizes);
+  }
+
+  void check_screens(const Snapshot& before, const Snapshot& after) {
+    const std::string path = after.open_path;
+    const std::string bytes = path.empty() ? std::string() : files_[path];
+
+    // A form that reads the file at its showing did so when it came up, and a choice's screen
+    // came up in front and read the file even when it was shown already.
+    for (forms::Form* f : after.stack) {
+      const FormId id = IdOf(*f);
+      const bool appeared =
+          std::find(before.stack.begin(), before.stack.end(), f) == before.stack.end();
+      if (appeared && ReadsAtShowing(id) && !read_this_event_.count(id))
+        return fail("shown without reading the file", f->name());
+    }
+    for (const SiteRecord& site : started_) {
+      if (site.event != forms::Event::Click || site.control < 0) continue;
+      const std::string& name =
+          site.form->controls()[static_cast<std::size_t>(site.control)]->name();
+      for (const Choice& choice : kChoices) {
+        if (choice.from != IdOf(*site.form) || name != choice.control) continue;
+        if (app().active() != &form(choice.shows))
+          return fail("a choice did not bring its screen to the front",
+                      site.form->name() + "." + name);
+        if (ReadsAtShowing(choice.shows) && !read_this_event_.count(choice.shows))
+          return fail("a choice showed its screen without reading the file",
+                      site.form->name() + "." + name);
+      }
+    }
+
+    for (std::size_t i = 0; i < std::size(kValueRows); ++i) {
+      const ValueRowSpec& row = kValueRows[i];
+      forms::Form& f = value_boxes_[i]->form();
+      const std::string& text = value_boxes_[i]->text();
+      if (text != before.value_texts[i]) {
+        if (!air::TryTextToWord(text).ok())
+          return fail("value box does not convert", f.name() + "." + row.box + " " + Quoted(text));
+        if (!changed_rows_.count(i))
+          return fail("box changed without its Change", f.name() + "." + row.box);
+      }
+      if (!f.shown()) continue;
+      const LabelState& state = labels_[i];
+      const std::string& caption = value_labels_[i]->caption;
+      if (!state.set) return fail("label shown but never set", f.name() + "." + row.label);
+      if (caption != state.expected)
+        return fail("label does not show its value", f.name() + "." + row.label + " shows " +
+                                                         Quoted(caption) + ", the model " +
+                                                         Quoted(state.expected));
+      if (!state.tainted && !path.empty() && state.origin == path) {
+        const std::string in_file = air::WordToText(Decode(row.spot, bytes));
+        if (in_file != caption)
+          return fail("label and file disagree", f.name() + "." + row.label + " shows " +
+                                                     Quoted(caption) + ", the file holds " +
+                                                     Quoted(in_file));
+      }
+    }
+
+    for (std::size_t i = 0; i < std::size(kTextBoxes); ++i) {
+      const TextBoxSpec& box = kTextBoxes[i];
+      forms::Form& f = text_boxes_[i]->form();
+      const std::string& text = text_boxes_[i]->text();
+      if (text.size() > static_cast<std::size_t>(box.spot.width))
+        return fail("text longer than its field",
+                    f.name() + "." + box.box + " holds " + std::to_string(text.size()) + " bytes");
+      // The name screen's boxes have no other writer; an editor is in step while in front.
+      const bool must_match = box.form == FormId::text ? f.shown() : app().active() == &f;
+      if (must_match && !path.empty() && !InStep(box.spot, text, bytes))
+        return fail("text box and file disagree", f.name() + "." + box.box + " holds " +
+                                                      Quoted(text) + ", the file " +
+                                                      Quoted(Raw(box.spot, bytes)));
+      if (must_match && path.empty())
+        return fail("text box shown with no file open", f.name() + "." + box.box);
+    }
+  }
+
+  // ----- the events of a generated sequence -----
+
+  // EXIT ends a sequence, so most events that would press it are drawn again.
+  Event next_event() {
+    Event event = draw_event();
+    for (int tries = 0; tries < 8 && would_exit(event) && Chance(rng_, 0.9); ++tries) {
+      pending_.clear();
+      event = draw_event();
+    }
+    return event;
+  }
+
+  static bool IsExitButton(const forms::Control* control) {
+    return control && control->kind() == forms::ControlKind::Button &&
+           Trimmed(static_cast<const forms::Button*>(control)->caption) == "EXIT";
+  }
+
+  bool would_exit(const Event& event) {
+    forms::Form* active = app().active();
+    if (event.type == Event::Type::Press || event.type == Event::Type::DoubleClick) {
+      forms::Form* f = top_form_at(event.row, event.col);
+      if (!f) return false;
+      const int r = event.row - f->row - 1, c = event.col - f->col - 1;
+      const auto& controls = f->controls();
+      for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        if ((*it)->contains(r, c)) return IsExitButton(it->get());
+      return false;
+    }
+    const bool presses =
+        event.key == Key::Enter || (event.type == Event::Type::Character && event.ch == U' ');
+    return presses && active && IsExitButton(active->focused());
+  }
+
+  Event draw_event() {
+    if (!pending_.empty()) {
+      const Event event = pending_.front();
+      pending_.erase(pending_.begin());
+      return event;
+    }
+    forms::Form* active = app().active();
+    if (active && active == &form(target_)) {
+      // Arrived: stay a while, then head for another form.
+      if (--dwell_ <= 0) {
+        target_ = static_cast<FormId>(Uniform(rng_, 0, screens::kFormCount - 1));
+        // Longer on the screens that edit the file.
+        dwell_ = ReadsAtShowing(target_) ? Uniform(rng_, 10, 40) : Uniform(rng_, 3, 15);
+      }
+    } else if (Chance(rng_, steer_chance_)) {
+      if (std::optional<Event> event = steer()) return *event;
+    }
+    return random_event();
+  }
+
+  Event random_event() {
+    forms::Form* active = app().active();
+    const forms::Control* focused = active ? active->focused() : nullptr;
+    if (focused && focused->kind() == forms::ControlKind::TextBox && focused->enabled) {
+      // In a box mostly typing and editing, as a user does there.
+      static constexpr Key kEditing[] = {
+          Key::Backspace, Key::Backspace, Key::Delete, Key::Left,   Key::Right, Key::Home,
+          Key::End,       Key::Up,        Key::Down,   Key::Insert, Key::Enter, Key::PageDown};
+      const int pick = Uniform(rng_, 0, 99);
+      if (pick < 55) return CharEvent(random_character());
+      if (pick < 78)
+        return KeyEvent(kEditing[Uniform(rng_, 0, static_cast<int>(std::size(kEditing)) - 1)]);
+      if (pick < 86) return KeyEvent(Chance(rng_, 0.7) ? Key::Tab : Key::BackTab);
+    }
+    const int pick = Uniform(rng_, 0, 99);
+    if (pick < 38 && active) {
+      std::vector<const forms::Control*> visible;
+      for (const auto& control : active->controls())
+        if (control->visible) visible.push_back(control.get());
+      if (!visible.empty()) {
+        const forms::Control& c = *visible[static_cast<std::size_t>(
+            Uniform(rng_, 0, static_cast<int>(visible.size()) - 1))];
+        return press(active->row + 1 + c.row + Uniform(rng_, 0, c.height - 1),
+                     active->col + 1 + c.col + Uniform(rng_, 0, c.width - 1));
+      }
+    }
+    if (pick < 42) {
+      // Where a form beneath the active one shows: a press there brings it to the front.
+      const auto& stack = app().stack();
+      if (stack.size() >= 2) {
+        forms::Form* f =
+            stack[static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(stack.size()) - 2))];
+        for (int tries = 0; tries < 40; ++tries) {
+          const int row = f->row + Uniform(rng_, 0, f->height - 1);
+          const int col = f->col + Uniform(rng_, 0, f->width - 1);
+          if (top_form_at(row, col) == f) return press(row, col);
+        }
+      }
+    }
+    if (pick < 46)
+      return press(Uniform(rng_, 0, forms::kScreenRows - 1),
+                   Uniform(rng_, 0, forms::kScreenCols - 1));
+    if (pick < 75) return CharEvent(random_character());
+    static constexpr Key kKeys[] = {Key::Enter,  Key::Enter,    Key::Tab,       Key::Tab,
+                                    Key::Tab,    Key::BackTab,  Key::Backspace, Key::Backspace,
+                                    Key::Delete, Key::Insert,   Key::Left,      Key::Right,
+                                    Key::Up,     Key::Down,     Key::Home,      Key::End,
+                                    Key::PageUp, Key::PageDown, Key::Escape};
+    return KeyEvent(kKeys[Uniform(rng_, 0, static_cast<int>(std::size(kKeys)) - 1)]);
+  }
+
+  char32_t random_character() {
+    static constexpr std::u32string_view kNumberish = U"0123456789+-.eEdD&hHoO%!#@ ,$";
+    static constexpr std::u32string_view kOther =
+        U"abzAXZ\"' éÄ░☺♪\u20AC\u4E2D\U0001F600\u0085\u00A0\u200B";
+    const int pick = Uniform(rng_, 0, 9);
+    if (pick < 5) return U'0' + static_cast<char32_t>(Uniform(rng_, 0, 9));
+    if (pick < 8)
+      return kNumberish[static_cast<std::size_t>(
+          Uniform(rng_, 0, static_cast<int>(kNumberish.size()) - 1))];
+    return kOther[static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(kOther.size()) - 1))];
+  }
+
+  // A press, now and then followed by a second one at once, or a double-click.
+  Event press(int row, int col) {
+    if (Chance(rng_, 0.05)) return DoubleClickEvent(row, col);
+    if (Chance(rng_, 0.15)) pending_.push_back(PressEvent(row, col, true));
+    return PressEvent(row, col);
+  }
+
+  forms::Form* top_form_at(int row, int col) {
+    const auto& stack = app().stack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+      if ((*it)->contains(row, col)) return *it;
+    return nullptr;
+  }
+
+  // A press on the middle of a control of the active form, if nothing covers it.
+  std::optional<Event> press_control(forms::Form& f, std::string_view name) {
+    const forms::Control& c = f.control(name);
+    const int row = f.row + 1 + c.row + c.height / 2, col = f.col + 1 + c.col + c.width / 2;
+    if (top_form_at(row, col) != &f || !c.visible) return std::nullopt;
+    return PressEvent(row, col);
+  }
+
+  std::optional<Event> double_press_entry(forms::Form& f, const forms::ListBase& list, int entry) {
+    if (entry < 0 || entry >= list.count() || list.count() > list.height - 2) return std::nullopt;
+    const int row = f.row + 1 + list.row + 1 + entry, col = f.col + 1 + list.col + list.width / 2;
+    if (top_form_at(row, col) != &f) return std::nullopt;
+    if (Chance(rng_, 0.3)) return DoubleClickEvent(row, col);
+    pending_.push_back(PressEvent(row, col, true));
+    return PressEvent(row, col);
+  }
+
+  // One step on the way to the target form, from where the walk stands now.
+  std::optional<Event> steer() {
+    forms::Form* active = app().active();
+    if (!active) return std::nullopt;
+    const FormId here = IdOf(*active);
+    const std::vector<FormId> path = PathTo(target_);
+    const auto at = std::find(path.begin(), path.end(), here);
+    if (at == path.end() || at + 1 == path.end()) {
+      if (const char* back = BackButton(here)) return press_control(*active, back);
+      // The legend has no buttons: a press on the colour form beneath it.
+      for (forms::Form* f : app().stack()) {
+        if (f == active) continue;
+        for (int r = f->row; r < f->row + f->height; ++r)
+          if (top_form_at(r, f->col + 1) == f) return PressEvent(r, f->col + 1);
+      }
+      return std::nullopt;
+    }
+    const FormId next = *(at + 1);
+    if (next == FormId::Chpar) {
+      forms::Form& start = form(FormId::Testform);
+      const forms::FileList& files = start.file_list("File1");
+      if (files.count() > 0)
+        return double_press_entry(start, files, Uniform(rng_, 0, files.count() - 1));
+      const forms::DirList& dirs = start.dir_list("Dir1");
+      for (int i = 0; i < dirs.count(); ++i)
+        if (dirs.entry_path(i) == root_) return double_press_entry(start, dirs, i);
+      return std::nullopt;
+    }
+    for (const Choice& choice : kChoices) {
+      if (choice.from == here &&
+          (choice.shows == next || (next == FormId::Clrs && here == FormId::Cols)))
+        return press_control(*active, choice.control);
+    }
+    return std::nullopt;
+  }
+
+  TempDir dir_;
+  std::string root_;
+  std::string previous_dir_;
+  std::vector<std::string> aircraft_;
+  std::chrono::milliseconds now_{1000000};
+  std::unique_ptr<app::Program> program_;
+  Rng rng_;
+
+  struct SiteRecord {
+    const forms::Form* form;
+    int control;
+    forms::Event event;
+  };
+  std::vector<SiteRecord> started_;
+  std::set<FormId> read_this_event_;
+  std::set<std::size_t> changed_rows_;
+  std::array<LabelState, std::size(kValueRows)> labels_{};
+  const std::array<std::vector<Range>, 3> union_{CatalogueRanges(0), CatalogueRanges(6),
+                                                 CatalogueRanges(12)};
+
+  Snapshot before_;
+  std::map<std::string, std::string> files_;  // every aircraft file as last read
+  std::vector<forms::TextBox*> value_boxes_;  // by row of kValueRows
+  std::vector<forms::Label*> value_labels_;
+  std::vector<forms::TextBox*> text_boxes_;  // by row of kTextBoxes
+  std::vector<Event> events_;
+  std::vector<Event> pending_;
+  std::set<FormId> shown_forms_;
+  std::set<std::string> opened_;
+  Failure failure_;
+  bool ended_ = false;
+  // VELDANOR_PROPERTY_TRACE=1 prints the shown forms and the focus after every event.
+  const bool trace_ = std::getenv("VELDANOR_PROPERTY_TRACE") != nullptr;
+  long writes_ = 0;
+  long growths_ = 0;
+
+  double steer_chance_ = 0;
+  FormId target_ = FormId::Testform;
+  int dwell_ = 10;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Running sequences
+
+long EnvNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  return std::strtol(text, nullptr, 10);
+}
+
+// Removes events while the same kind of failure remains, so that the report shows a short case.
+std::vector<Event> Shorten(std::uint64_t seed, std::vector<Event> events, const std::string& kind) {
+  const std::vector<FileSpec> files = RandomDirectory(seed);
+  int runs = 0;
+  for (std::size_t chunk = std::max<std::size_t>(events.size() / 2, 1); chunk >= 1 && runs < 400;) {
+    bool removed = false;
+    for (std::size_t at = 0; at + chunk <= events.size() && runs < 400;) {
+      std::vector<Event> candidate = events;
+      candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(at),
+                      candidate.begin() + static_cast<std::ptrdiff_t>(at + chunk));
+      Walk walk(seed, files);
+      ++runs;
+      if (walk.run_script(candidate).kind == kind) {
+        events = std::move(candidate);
+        removed = true;
+      } else {
+        at += chunk;
+      }
+    }
+    if (!removed) {
+      if (chunk == 1) break;
+      chunk /= 2;
+    }
+  }
+  return events;
+}
+
+std::string Describe(const std::vector<Event>& events) {
+  std::string text;
+  for (std::size_t i = 0; i < events.size(); ++i)
+    text += "  " + std::to_string(i + 1) + ". " + events[i].describe() + "\n";
+  return text;
+}
+
+std::string DescribeFiles(const std::vector<FileSpec>& files) {
+  std::string text;
+  for (const FileSpec& file : files) {
+    if (!IsAircraftName(file.name)) continue;
+    text += "  " + file.name + ": " + std::to_string(file.bytes.size()) + " bytes, LayoutCode " +
+            std::to_string(WordAt(file.bytes, 4)) + "\n";
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks see what they are there for: each case plants one fault in the program and runs a
+// short script that meets it.
+
+struct PlantedFault {
+  const char* name;
+  std::size_t length;  // of A.AIR, with LayoutCode 3
+  Walk::Sabotage sabotage;
+  std::vector<Event> script;
+  const char* caught_as;
+};
+
+forms::TextBox& EngsText1(app::Program& p) {
+  return p.screens.form(FormId::Engs).text_box("Text1");
+}
+forms::Label& EngsLabel9(app::Program& p) { return p.screens.form(FormId::Engs).label("Label9"); }
+
+// Engs' first box with its Change made to do something else.
+Walk::Sabotage OnEngineCountChange(std::function<void(app::Program&, std::int16_t)> change) {
+  return [change](app::Program& p) {
+    EngsText1(p).on_change = [&p, change] { change(p, air::TextToWord(EngsText1(p).text())); };
+  };
+}
+
+// From the start screen: A.AIR opened, the engines screen shown, its first box in focus.
+const std::vector<Event> kOpenEngines{KeyEvent(Key::Down), KeyEvent(Key::Enter), CharEvent(U' ')};
+
+std::vector<Event> Then(std::vector<Event> first, std::initializer_list<Event> more) {
+  first.insert(first.end(), more);
+  return first;
+}
+
+std::vector<PlantedFault> PlantedFaults() {
+  return {
+      {"a write outside the fields", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
+         p.file.write_word(234, v);
+         p.file.write_word(10, v);
+         EngsLabel9(p).caption = air::WordToText(v);
+       }),
+       Then(kOpenEngines, {CharEvent(U'7')}), "byte outside every field changed"},
+      {"a write that grows the file past the field", 236,
+       OnEngineCountChange([](app::Program& p, std::int16_t v) {
+         p.file.write_word(236, v);
+         EngsLabel9(p).caption = air::WordToText(v);
+       }),
+       Then(kOpenEngines, {CharEvent(U'7')}), "file grew past the fields"},
+      {"a label left as it was", 3000,
+       OnEngineCountChange([](app::Program& p, std::int16_t v) { p.file.write_word(234, v); }),
+       Then(kOpenEngines, {CharEvent(U'7')}), "label does not show its value"},
+      {"a write to another field's word", 3000,
+       OnEngineCountChange([](app::Program& p, std::int16_t v) {
+         p.file.write_word(362, v);
+         EngsLabel9(p).caption = air::WordToText(v);
+       }),
+       Then(kOpenEngines, {CharEvent(U'7')}), "label and file disagree"},
+      {"a screen shown again without reading", 3000,
+       [](app::Program& p) { p.screens.form(FormId::Engs).on_show_again = nullptr; },
+       // RETURN, then the same choice again.
+       Then(kOpenEngines,
+            {KeyEvent(Key::Tab), KeyEvent(Key::Tab), KeyEvent(Key::Enter), CharEvent(U' ')}),
+       "shown without reading the file"},
+      {"an editor shown again without reading", 3000,
+       [](app::Program& p) {
+         p.screens.form(FormId::dc50).on_show_again = nullptr;
+         p.screens.form(FormId::dc50).on_activate = nullptr;
+       },
+       Then({KeyEvent(Key::Down), KeyEvent(Key::Enter)},
+            {// "Text" on the menu, then "FS5.0 DC-9": dc50 over the name screen; an edit.
+             KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
+             CharEvent(U' '), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
+             KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
+             CharEvent(U' '), KeyEvent(Key::Insert), CharEvent(U'x'),
+             // The name screen, "FS5.0 Learjet" over it, an edit of the same bytes there.
+             PressEvent(1, 1), KeyEvent(Key::BackTab), CharEvent(U' '), CharEvent(U'y'),
+             // The name screen, and "FS5.0 DC-9" again.
+             PressEvent(1, 1), KeyEvent(Key::Tab), CharEvent(U' ')}),
+       "a choice showed its screen without reading the file"},
+      {"a shortened name that leaves its old last byte", 3000,
+       [](app::Program& p) {
+         forms::TextBox& box = p.screens.form(FormId::text).text_box("Text1");
+         box.on_change = [&p, &box] { p.file.write_text(72, box.text()); };
+       },
+       Then({KeyEvent(Key::Down), KeyEvent(Key::Enter)},
+            {KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
+             CharEvent(U' '), KeyEvent(Key::End), KeyEvent(Key::Backspace)}),
+       "text box and file disagree"},
+      {"a value box that takes any text", 3000,
+       [](app::Program& p) { EngsText1(p).accept = nullptr; },
+       Then(kOpenEngines,
+            {CharEvent(U'4'), CharEvent(U'0'), CharEvent(U'0'), CharEvent(U'0'), CharEvent(U'0')}),
+       "ended with status 255"},
+      {"a name box that takes more than its field", 3000,
+       [](app::Program& p) {
+         forms::TextBox& box = p.screens.form(FormId::text).text_box("Text2");
+         box.accept = nullptr;
+         box.on_change = [&p, &box] { p.file.write_text(136, box.text().substr(0, 12)); };
+       },
+       Then({KeyEvent(Key::Down), KeyEvent(Key::Enter)},
+            {KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
+             CharEvent(U' '), KeyEvent(Key::Tab), CharEvent(U'z')}),
+       "text longer than its field"},
+      {"an end without EXIT", 3000,
+       OnEngineCountChange([](app::Program&, std::int16_t) { air::EndProgram(); }),
+       Then(kOpenEngines, {CharEvent(U'1')}), "ended with status 0 without EXIT"},
+      {"a write into a file that is not open", 3000,
+       OnEngineCountChange([](app::Program& p, std::int16_t v) {
+         p.file.write_word(234, v);
+         EngsLabel9(p).caption = air::WordToText(v);
+         testing::WriteFile("b.air", "changed behind the program's back");
+       }),
+       Then(kOpenEngines, {CharEvent(U'1')}), "a file that is not open changed"},
+  };
+}
+
+TEST(PropertyChecks, EachPlantedFaultIsCaught) {
+  for (const PlantedFault& fault : PlantedFaults()) {
+    SCOPED_TRACE(fault.name);
+    std::string aircraft = testing::RandomBytes(fault.length, 7);
+    testing::PutWord(aircraft, 4, 3);
+    const std::vector<FileSpec> files{{"A.AIR", aircraft}, {"b.air", testing::RandomBytes(500, 8)}};
+    {
+      // The same script without the fault passes every check.
+      Walk sound(1, files);
+      const Failure failure = sound.run_script(fault.script);
+      EXPECT_FALSE(failure.failed()) << failure.kind << ": " << failure.detail;
+    }
+    Walk walk(1, files, fault.sabotage);
+    const Failure failure = walk.run_script(fault.script);
+    EXPECT_EQ(failure.kind, fault.caught_as) << failure.detail;
+  }
+}
+
+TEST(PropertyChecks, OwnFieldTableAndTheCatalogueCoverTheSameBytes) {
+  for (const int shift : {0, 6, 12}) {
+    std::set<std::int64_t> own, catalogue;
+    for (const ValueRowSpec& row : kValueRows)
+      for (const Range& r : RangesOf(row.spot, shift))
+        for (std::int64_t b = r.begin; b < r.end; ++b) own.insert(b);
+    for (const TextBoxSpec& box : kTextBoxes)
+      for (const Range& r : RangesOf(box.spot, shift))
+        for (std::int64_t b = r.begin; b < r.end; ++b) own.insert(b);
+    for (const Range& r : CatalogueRanges(shift))
+      for (std::int64_t b = r.begin; b < r.end; ++b) catalogue.insert(b);
+    EXPECT_EQ(own, catalogue) << "LayoutShift " << shift;
+  }
+}
+
+TEST(PropertyWalk, EveryEventKeepsFilesAndScreensInStep) {
+  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000);
+  const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
+  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
+  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
+
+  std::vector<std::uint64_t> seeds;
+  if (replay >= 0) {
+    seeds.push_back(static_cast<std::uint64_t>(replay));
+  } else {
+    for (long i = 0; i < sequences; ++i) seeds.push_back(base + static_cast<std::uint64_t>(i));
+  }
+
+  Coverage coverage;
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::uint64_t seed : seeds) {
+    const std::vector<FileSpec> files = RandomDirectory(seed);
+    std::vector<Event> run;
+    Failure failure;
+    {
+      Walk walk(seed, files);
+      failure = walk.run_generated(events);
+      run = walk.events();
+      ++coverage.sequences;
+      coverage.events += static_cast<long>(run.size());
+      coverage.exits += walk.ended() && !failure.failed();
+      coverage.writes += walk.writes();
+      coverage.growths += walk.growths();
+      coverage.two_files += walk.files_opened() >= 2;
+      for (const FormId id : walk.shown_forms())
+        ++coverage.sequences_showing[static_cast<std::size_t>(id)];
+    }
+    if (failure.failed()) {
+      const std::vector<Event> shortest = Shorten(seed, run, failure.kind);
+      ADD_FAILURE() << failure.kind << ": " << failure.detail << "\nseed " << seed
+                    << " (replay: VELDANOR_PROPERTY_SEED=" << seed
+                    << " VELDANOR_PROPERTY_EVENTS=" << events
+                    << " screens_tests --gtest_filter=PropertyWalk.*)\nfiles:\n"
+                    << DescribeFiles(files) << "events:\n"
+                    << Describe(run) << "the same failure after only these events:\n"
+                    << Describe(shortest) << coverage.summary();
+      return;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << coverage.summary() << "\n" << seconds << " s\n";
+  RecordProperty("sequences", static_cast<int>(coverage.sequences));
+  RecordProperty("events", static_cast<int>(coverage.events));
+  RecordProperty("unvisited_forms", static_cast<int>(coverage.unvisited()));
+}
+
+}  // namespace
+}  // namespace veldanor
