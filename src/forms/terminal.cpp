@@ -136,6 +136,15 @@ class CursesTerminal final : public Terminal {
 
   void draw(const Screen& screen) override {
     if (closed_) return;
+    // Until it has once come back from endwin, ncurses takes itself for a low-level terminfo
+    // user and flushes after every cursor move: a frame would go out as one write per move
+    // (about 30 for the start screen). Leaving once before the first frame makes every frame
+    // one write; nothing is on the screen yet, and the refresh below takes the display back.
+    if (!resumed_) {
+      def_prog_mode();
+      endwin();
+      resumed_ = true;
+    }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
     if (rows < kScreenRows || cols < kScreenCols) {
       show_size_notice(rows, cols);
@@ -438,6 +447,7 @@ class CursesTerminal final : public Terminal {
   bool sgr_mouse_pending_ = false;
   bool closed_ = false;
   bool redraw_all_ = true;
+  bool resumed_ = false;
   int cursor_visibility_ = -1;
   Screen last_;
 };

@@ -37,6 +37,21 @@ TEST(Display, StartScreenShowsItsCaptionInItsFrame) {
   EXPECT_NE(rows[kFormTop].find(kStartCaption), std::string::npos) << session.dump();
 }
 
+// The display leaves once and comes back before the first frame (so that ncurses sends each
+// frame in one write): the first frame must stand on the alternate screen, with the mouse on.
+TEST(Display, FirstFrameStandsOnTheAlternateScreenWithTheMouseOn) {
+  TmuxSession session;
+  ASSERT_TRUE(session.wait_for(kStartCaption));
+  const PaneModes modes = session.modes();
+  EXPECT_TRUE(modes.alternate_screen);
+  EXPECT_TRUE(modes.mouse_reporting);
+  EXPECT_TRUE(modes.sgr_mouse);
+  session.click(kExitRow, kExitCol);
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 0);
+  EXPECT_FALSE(session.modes().alternate_screen);
+}
+
 TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
   SessionOptions options;
   options.cols = 60;
