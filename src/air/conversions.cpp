@@ -184,10 +184,11 @@ Conversion Decimal(std::string_view text) {
   if (order < -330) return FromWhole(0);
 
   // The digits in plain ASCII, turned into the nearest double by the locale-free reader.
+  // At most 20 digits, 'e' and a 20-character exponent: the buffer always has room.
   char buffer[64];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, mantissa).ptr;
-  *end++ = 'e';
-  end = std::to_chars(end, buffer + sizeof buffer, power).ptr;
+  char* end = std::to_chars(buffer, buffer + 24, mantissa).ptr;
+  buffer[end - buffer] = 'e';
+  end = std::to_chars(end + 1, buffer + sizeof buffer, power).ptr;
   double magnitude = 0;
   const auto [rest, error] = std::from_chars(buffer, end, magnitude);
   (void)rest;
