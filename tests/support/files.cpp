@@ -73,6 +73,17 @@ void PutWord(std::string& bytes, std::size_t offset, std::int16_t value) {
   bytes[offset + 1] = static_cast<char>(bits >> 8);
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string PadTo(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 AsOrdinaryUser::AsOrdinaryUser() {
   if (::geteuid() != 0) {
     active_ = true;

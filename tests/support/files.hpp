@@ -31,6 +31,10 @@ std::int16_t WordAt(std::string_view bytes, std::size_t offset);
 // Puts a word, growing the text if it is too short.
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
 
+// Texts for whole screen rows.
+std::string Repeat(const std::string& piece, int times);
+std::string PadTo(std::string text, std::size_t width);
+
 // Root passes every permission check, so a test of what an ordinary user is refused runs its
 // open with the effective user and group of "nobody" for as long as this object lives.
 // active() is false when the process cannot change them (the test should then be skipped).

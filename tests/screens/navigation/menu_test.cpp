@@ -15,17 +15,8 @@ namespace {
 using forms::Key;
 using screens::FormId;
 using testing::Session;
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string PadTo(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using testing::PadTo;
+using testing::Repeat;
 
 struct Choice {
   const char* check;

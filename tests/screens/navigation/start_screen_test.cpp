@@ -23,17 +23,8 @@ using forms::Key;
 using screens::FormId;
 using testing::TempDir;
 using testing::WriteFile;
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string PadTo(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using testing::PadTo;
+using testing::Repeat;
 
 std::string RealPath(const std::string& path) {
   char buffer[PATH_MAX];
