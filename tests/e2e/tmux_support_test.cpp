@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace veldanor::e2e {
@@ -15,6 +17,8 @@ struct CaptureCase {
   int row, col;
   StyledCell expected;
 };
+// Failure messages and test lists name the case, not its bytes.
+inline void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 
 class StyledCapture : public ::testing::TestWithParam<CaptureCase> {};
 

@@ -2,6 +2,8 @@
 // by mouse and by keyboard, and the signals that end or crash it.
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <signal.h>
 
 #include <chrono>
@@ -113,6 +115,8 @@ struct SignalCase {
   int status;  // as the shell reports it
   std::vector<std::string> environment;
 };
+// Failure messages and test lists name the case, not its bytes.
+inline void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -153,6 +155,8 @@ struct RoundTrip {
   std::int16_t stored_after;
   const char* shown_after;  // after the typing, and again when the form reads the word back
 };
+// Failure messages and test lists name the case, not its bytes.
+inline void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
 
 const RoundTrip kRoundTrips[] = {
     {"StoredF003Shows3", static_cast<std::int16_t>(0xF003), "", " 3",

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -70,6 +72,7 @@ struct RowCase {
   std::size_t second;  // a tank pair's second word, the one shown; 0 for a single word
   bool shifts;         // moves with LayoutShift
 };
+inline void PrintTo(const RowCase& c, std::ostream* os) { *os << c.form_name << "." << c.box; }
 
 constexpr RowCase kRowCases[] = {
     {"Engs", FormId::Engs, "Text1", "Label9", 234, 0, true},
@@ -108,6 +111,7 @@ struct LayoutCase {
   const char* typed;
   std::int16_t value;
 };
+inline void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "LayoutCode " << c.code; }
 
 constexpr LayoutCase kLayouts[] = {
     {3, 0, "1234", 1234},
@@ -251,6 +255,8 @@ struct SequenceCase {
   const char* name;
   std::vector<Step> steps;
 };
+// Failure messages and test lists name the case, not its bytes.
+inline void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 const forms::KeyEvent kBackspace = forms::Press(forms::Key::Backspace);
 const forms::KeyEvent kLeft = forms::Press(forms::Key::Left);
@@ -389,6 +395,8 @@ struct ScreenCase {
   bool return_shows_menu;
   std::vector<const char*> tab_order;  // from the first box, before the Tab key wraps
 };
+// Failure messages and test lists name the case, not its bytes.
+inline void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const ScreenCase kScreens[] = {
@@ -563,6 +571,8 @@ struct ModuleCase {
   FormId form;
   const char* box;
 };
+// Failure messages and test lists name the case, not its bytes.
+inline void PrintTo(const ModuleCase& c, std::ostream* os) { *os << c.module; }
 
 constexpr ModuleCase kModules[] = {
     {"ENGS", FormId::Engs, "Text1"}, {"FUEL", FormId::Fuel, "Text2"},
