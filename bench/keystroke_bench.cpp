@@ -57,19 +57,12 @@ class OpenScreen {
     path_ = dir_.file("BENCH.AIR");
     bench::WriteFile(path_, bytes);
     // The start screen reads the current directory, and the file opens relative to it.
-    char* cwd = ::getcwd(nullptr, 0);
-    previous_dir_ = cwd != nullptr ? cwd : "/";
-    std::free(cwd);
-    if (::chdir(dir_.path().c_str()) != 0) throw std::runtime_error("chdir failed");
+    cwd_.enter(dir_.path());
     program_ = std::make_unique<app::Program>();
     program_->start();
     program_->screens.show(FormId::Chpar);
     program_->file.open("BENCH.AIR");
     program_->screens.show(screen);
-  }
-  ~OpenScreen() {
-    program_.reset();
-    if (::chdir(previous_dir_.c_str()) != 0) std::perror("chdir back");
   }
 
   forms::Application& app() { return program_->app; }
@@ -89,7 +82,7 @@ class OpenScreen {
  private:
   bench::TempDir dir_;
   std::string path_;
-  std::string previous_dir_;
+  testing::CurrentDirectory cwd_;
   std::unique_ptr<app::Program> program_;
   forms::Screen screen_;
 };

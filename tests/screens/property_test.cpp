@@ -54,6 +54,7 @@ using forms::Key;
 using screens::FormId;
 using testing::TempDir;
 using testing::WordAt;
+using testing::RealPath;
 
 // ---------------------------------------------------------------------------------------------
 // Where the screens' fields lie, as the file format gives them (kept apart from the catalogue,
@@ -486,11 +487,6 @@ bool IsAircraftName(std::string_view name) {
   return tail == ".air";
 }
 
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
 // The whole file, read with plain reads (no stream, no locale).
 std::string Slurp(const std::string& path) {
   std::string bytes;
@@ -566,10 +562,7 @@ class Walk {
       testing::WriteFile(root_ + "/" + file.name, file.bytes);
       if (IsAircraftName(file.name)) aircraft_.push_back(root_ + "/" + file.name);
     }
-    char* cwd = getcwd(nullptr, 0);
-    previous_dir_ = cwd ? cwd : "/";
-    std::free(cwd);
-    if (chdir(root_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    cwd_.enter(root_);
     program_ = std::make_unique<app::Program>([this] { return now_; });
     observe();
     confine();
@@ -587,11 +580,6 @@ class Walk {
     target_ = static_cast<FormId>(seed % screens::kFormCount);
     for (const std::string& path : aircraft_) files_[path] = Slurp(path);
     before_ = capture();
-  }
-
-  ~Walk() {
-    program_.reset();
-    if (chdir(previous_dir_.c_str()) != 0) std::perror("chdir back");
   }
 
   Walk(const Walk&) = delete;
@@ -1140,7 +1128,7 @@ class Walk {
 
   TempDir dir_;
   std::string root_;
-  std::string previous_dir_;
+  testing::CurrentDirectory cwd_;
   std::vector<std::string> aircraft_;
   std::chrono::milliseconds now_{1000000};
   std::unique_ptr<app::Program> program_;

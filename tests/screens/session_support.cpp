@@ -14,20 +14,12 @@ namespace veldanor::testing {
 Session::Session(std::string file_bytes, std::string file_name)
     : file_path_(dir_.file(file_name)) {
   WriteFile(file_path_, file_bytes);
-  char* cwd = getcwd(nullptr, 0);
-  previous_dir_ = cwd ? cwd : "/";
-  std::free(cwd);
-  if (chdir(dir_.path().c_str()) != 0) throw std::runtime_error("chdir failed");
+  cwd_.enter(dir_.path());
   program_ = std::make_unique<app::Program>([this] { return now_; });
   program_->start();
   // As the start screen opens a file: the menu first, then the file.
   show(screens::FormId::Chpar);
   program_->file.open(file_name);
-}
-
-Session::~Session() {
-  program_.reset();
-  if (chdir(previous_dir_.c_str()) != 0) std::perror("chdir back");
 }
 
 void Session::type(std::string_view utf8) {
@@ -78,17 +70,9 @@ forms::Screen Session::compose() const {
 std::string Session::row(int screen_row) const { return compose().row_text(screen_row); }
 
 StartRun::StartRun() {
-  char* cwd = getcwd(nullptr, 0);
-  previous_dir_ = cwd ? cwd : "/";
-  std::free(cwd);
-  if (chdir(dir_.path().c_str()) != 0) throw std::runtime_error("chdir failed");
+  cwd_.enter(dir_.path());
   program_ = std::make_unique<app::Program>([this] { return now_; });
   program_->start();
-}
-
-StartRun::~StartRun() {
-  program_.reset();
-  if (chdir(previous_dir_.c_str()) != 0) std::perror("chdir back");
 }
 
 void StartRun::click(screens::FormId id, std::string_view control) {

@@ -22,7 +22,6 @@ class Session {
  public:
   explicit Session(std::string file_bytes = RandomBytes(4096, 1),
                    std::string file_name = "TEST.AIR");
-  ~Session();
 
   app::Program& program() { return *program_; }
   forms::Application& app() { return program_->app; }
@@ -56,7 +55,7 @@ class Session {
  private:
   TempDir dir_;
   std::string file_path_;
-  std::string previous_dir_;
+  CurrentDirectory cwd_;
   std::chrono::milliseconds now_{1000000};
   std::unique_ptr<app::Program> program_;
 };
@@ -67,7 +66,6 @@ class Session {
 class StartRun {
  public:
   StartRun();
-  ~StartRun();
   StartRun(const StartRun&) = delete;
   StartRun& operator=(const StartRun&) = delete;
 
@@ -88,7 +86,7 @@ class StartRun {
 
  private:
   TempDir dir_;
-  std::string previous_dir_;
+  CurrentDirectory cwd_;
   std::chrono::milliseconds now_{1000000};
   std::unique_ptr<app::Program> program_;
 };

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +85,26 @@ std::string Repeat(const std::string& piece, int times) {
 std::string PadTo(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+std::string Cwd() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+void CurrentDirectory::enter(const std::string& path) {
+  if (previous_.empty()) previous_ = Cwd();
+  if (previous_.empty()) previous_ = "/";
+  if (::chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
+}
+
+CurrentDirectory::~CurrentDirectory() {
+  if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) std::perror("chdir back");
 }
 
 AsOrdinaryUser::AsOrdinaryUser() {

@@ -31,6 +31,25 @@ std::int16_t WordAt(std::string_view bytes, std::size_t offset);
 // Puts a word, growing the text if it is too short.
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
 
+// The process's current directory, and a path with its links resolved (the path itself when
+// it cannot be resolved).
+std::string Cwd();
+std::string RealPath(const std::string& path);
+
+// Makes a directory the current one until the object goes; the one before comes back then.
+// Declared before the program it serves, so that the program ends first.
+class CurrentDirectory {
+ public:
+  CurrentDirectory() = default;
+  ~CurrentDirectory();
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+  void enter(const std::string& path);  // throws std::runtime_error when it cannot
+
+ private:
+  std::string previous_;
+};
+
 // Texts for whole screen rows.
 std::string Repeat(const std::string& piece, int times);
 std::string PadTo(std::string text, std::size_t width);

@@ -34,15 +34,8 @@ using screens::FormId;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
-std::string Cwd() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
+using testing::Cwd;
+using testing::RealPath;
 
 // The order the lists promise: by name with ASCII letters folded, then by the bytes.
 void SortIgnoringCase(std::vector<std::string>& names) {

@@ -26,15 +26,8 @@ using testing::WriteFile;
 using testing::PadTo;
 using testing::Repeat;
 
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
-std::string Cwd() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
+using testing::Cwd;
+using testing::RealPath;
 
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(' ');
