@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "air/failure.hpp"
 #include "screens/screens.hpp"
 
@@ -26,15 +29,6 @@ constexpr forms::ControlSpec kControls[] = {
 };
 // clang-format on
 
-// Every form that the menu's choices lead to.
-constexpr FormId kOpenedFromMenu[] = {
-    FormId::Engs, FormId::Fuel, FormId::Acpr, FormId::Cosu, FormId::Manu, FormId::thst,
-    FormId::Hpwr, FormId::Cols, FormId::Clrs, FormId::D9,   FormId::sp,   FormId::ca,
-    FormId::ce0,  FormId::cea,  FormId::lea,  FormId::le0,  FormId::text, FormId::Thelp,
-    FormId::ce5a, FormId::le5a, FormId::dc5a, FormId::sa5a, FormId::so5a, FormId::ce50,
-    FormId::le50, FormId::dc50, FormId::sa50, FormId::so50,
-};
-
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
@@ -53,9 +47,12 @@ std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
     // Engs is one column narrower than the menu, so a press on that column brings the menu
     // up over a shown Engs. Left shown after FILES, Engs would stand over the start screen
     // with no file open, and its next edit, or its RETURN to the menu, would end the program.
-    // The screens go first, while the menu is still in front and nothing is activated.
-    for (const FormId id : kOpenedFromMenu) {
-      if (screens.form(id).shown()) screens.hide(id);
+    // Every form above the start screen was reached through the menu, so it goes with the
+    // file, first, while the menu is still in front and nothing is activated.
+    const std::vector<forms::Form*> stack = screens.app.stack();
+    const auto start = std::find(stack.begin(), stack.end(), &screens.form(FormId::Testform));
+    for (auto it = start == stack.end() ? stack.begin() : start + 1; it != stack.end(); ++it) {
+      if (*it != &screens.form(FormId::Chpar)) screens.app.hide(**it);
     }
     screens.file.close();
     screens.hide(FormId::Chpar);
