@@ -6,8 +6,41 @@ here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev
 
 build="$here/build/release"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+announced=false
+announce() {
+  if ! $announced; then
+    echo "Building Veldanor, about a minute the first time..." >&2
+    announced=true
+  fi
+}
+
+# Passes the build's output on from its first line of real work, after the announcement; a
+# build with nothing to do only lists the targets it found up to date, and prints nothing.
+show_work() {
+  local line held=() working=false
+  while IFS= read -r line; do
+    if ! $working; then
+      case "$line" in
+        *"] Built target "* | "Consolidate compiler generated dependencies of target "*)
+          held+=("$line")
+          continue
+          ;;
+      esac
+      working=true
+      announce
+      [ ${#held[@]} -eq 0 ] || printf '%s\n' "${held[@]}" >&2
+    fi
+    printf '%s\n' "$line" >&2
+  done
+}
+
+# A first configure takes a while, so it is announced; its messages only show if it fails.
+[ -f "$build/CMakeCache.txt" ] || announce
+if ! configured="$(cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release 2>&1)"; then
+  printf '%s\n' "$configured" >&2
+  exit 1
+fi
+cmake --build "$build" -j"$(nproc)" 2>&1 | show_work
 
 if [ $# -ge 1 ]; then
   dir="$1"
