@@ -1,6 +1,6 @@
 // A form with a multi-line and a single-line text box fed an initial text and then keys and
-// mouse presses decoded from the input. Every editing key is checked against a model of what
-// it must do; after every event the texts stay within their limits, the cursors stay inside
+// mouse presses decoded from the input. Every editing key, and End, is checked against a model
+// of what it must do; after every event the texts stay within their limits, the cursors stay inside
 // their texts and off the middle of a CR LF pair, and the composed screen holds no control
 // character.
 
@@ -75,6 +75,12 @@ bool InsideCrLf(const std::string& text, std::size_t pos) {
   return pos > 0 && pos < text.size() && text[pos - 1] == '\r' && text[pos] == '\n';
 }
 
+// Where the NUL bytes that end a text begin.
+std::size_t PaddingStart(const std::string& text) {
+  const std::size_t last = text.find_last_not_of('\0');
+  return last == std::string::npos ? 0 : last + 1;
+}
+
 struct Box {
   TextBox* control;
   int changes = 0;
@@ -87,18 +93,13 @@ struct Harness {
   std::size_t limit;
   std::unique_ptr<forms::Screen> screen = std::make_unique<forms::Screen>();
 
-  // Without a limit of its own the box has only the toolkit's, and no accept to enforce it.
-  explicit Harness(std::size_t accept_limit) : limit(accept_limit) {
+  explicit Harness(std::size_t max_length) : limit(max_length) {
     app.add(form);
     boxes[0].control = &form.text_box("Text1");
     boxes[1].control = &form.text_box("Text2");
     for (Box& box : boxes) {
       box.control->on_change = [&box] { ++box.changes; };
-      if (limit < TextBox::kMaxLength) {
-        box.control->accept = [this](std::string_view candidate) {
-          return candidate.size() <= limit;
-        };
-      }
+      box.control->max_length = limit;
     }
   }
 
@@ -171,7 +172,9 @@ struct Harness {
           break;
         }
         edited = before;
-        edited->replace(at, insert ? 0 : CharAt(before, at), bytes);
+        // Enter never overtypes: a new line keeps the character under the cursor.
+        const bool over = !insert && event.key == Key::Character;
+        edited->replace(at, over ? CharAt(before, at) : 0, bytes);
         new_cursor = at + bytes.size();
         break;
       }
@@ -192,6 +195,9 @@ struct Harness {
       default:
         break;
     }
+    // Past the limit, the NUL bytes that end the text after the cursor give way.
+    if (edited && edited->size() > limit && std::max(PaddingStart(*edited), new_cursor) <= limit)
+      edited->resize(limit);
     if (edited && edited->size() > limit) {
       refused = true;
       edited.reset();
@@ -219,6 +225,13 @@ struct Harness {
       if (refused) FUZZ_CHECK(app.beeps() == beeps + 1);
     }
     if (event.key == Key::Insert) FUZZ_CHECK(app.insert_mode() == !insert);
+    // End stops before the padding, and on a single line goes right up to it.
+    if (event.key == Key::End) {
+      const std::size_t padding = PaddingStart(before);
+      FUZZ_CHECK(t.cursor_pos() <= padding, "End at %zu, padding from %zu", t.cursor_pos(),
+                 padding);
+      if (!t.multi_line) FUZZ_CHECK(t.cursor_pos() == padding);
+    }
   }
 };
 
@@ -241,6 +254,11 @@ std::string TextFrom(FuzzedDataProvider& in, std::size_t limit) {
     while (longer.size() < length) longer += text;
     longer.resize(length);
     text = std::move(longer);
+  }
+  // Often a field read from a file: the text padded with NUL bytes up to the limit.
+  if (in.ConsumeIntegralInRange(0, 3) == 0) {
+    text.resize(std::min(limit, text.size() + in.ConsumeIntegralInRange<std::size_t>(0, 300)),
+                '\0');
   }
   if (text.size() > limit) text.resize(limit);
   return text;

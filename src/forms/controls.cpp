@@ -240,7 +240,11 @@ void TextBox::set_cursor_pos(std::size_t pos) {
 
 void TextBox::edit(std::string candidate, std::size_t new_cursor) {
   Application* app = form().app();
-  if (candidate.size() > kMaxLength || (accept && !accept(candidate))) {
+  const std::size_t limit = std::min(max_length, kMaxLength);
+  // The NUL bytes that pad a field's end are free room. No typed byte is NUL, so that padding
+  // always lies after the cursor.
+  if (candidate.size() > limit && PaddedEnd(candidate) <= limit) candidate.resize(limit);
+  if (candidate.size() > limit || (accept && !accept(candidate))) {
     if (app) app->beep();
     return;
   }
@@ -259,10 +263,9 @@ bool TextBox::key(const KeyEvent& event) {
     if (app) app->beep();
   };
   auto rows = [&] { return LayoutLines(text_, inner_cols(), true); };
-  auto replace_at_cursor = [&](std::string_view bytes) {
+  auto put_at_cursor = [&](std::string_view bytes, bool over) {
     std::string candidate = text_;
-    std::size_t length = insert ? 0 : CharLength(text_, cursor_);
-    candidate.replace(cursor_, length, bytes);
+    candidate.replace(cursor_, over ? CharLength(text_, cursor_) : 0, bytes);
     edit(std::move(candidate), cursor_ + bytes.size());
   };
 
@@ -273,7 +276,7 @@ bool TextBox::key(const KeyEvent& event) {
         beep();
         return true;
       }
-      replace_at_cursor(std::string(1, static_cast<char>(*byte)));
+      put_at_cursor(std::string(1, static_cast<char>(*byte)), !insert);
       return true;
     }
     case Key::Enter:
@@ -281,7 +284,8 @@ bool TextBox::key(const KeyEvent& event) {
         beep();
         return true;
       }
-      replace_at_cursor("\r\n");
+      // A new line in overtype too: replacing the character under the cursor would lose it.
+      put_at_cursor("\r\n", false);
       return true;
     case Key::Backspace: {
       if (cursor_ == 0) return true;
@@ -306,13 +310,15 @@ bool TextBox::key(const KeyEvent& event) {
       return true;
     case Key::Home:
     case Key::End: {
+      // End stops where the padding begins, where typing in insert mode has room.
       if (!multi_line) {
-        set_cursor_pos(event.key == Key::Home ? 0 : text_.size());
+        set_cursor_pos(event.key == Key::Home ? 0 : PaddedEnd(text_));
         return true;
       }
       auto spans = rows();
       std::size_t line = LineOf(spans, cursor_);
-      set_cursor_pos(event.key == Key::Home ? spans[line].start : RowLimit(spans, line));
+      set_cursor_pos(event.key == Key::Home ? spans[line].start
+                                            : std::min(RowLimit(spans, line), PaddedEnd(text_)));
       return true;
     }
     case Key::Up:

@@ -136,6 +136,11 @@ class TextBox : public Control {
   std::size_t cursor_pos() const { return cursor_; }
   void set_cursor_pos(std::size_t pos);
 
+  // The most bytes a user edit may leave. An edit that would go past it is still taken when
+  // enough NUL bytes end the text after the cursor: a fixed-width field is padded with them,
+  // so they are free room and go from the end. Otherwise it is refused with a beep.
+  std::size_t max_length = kMaxLength;
+
   std::function<void()> on_change;
   // Asked before a user edit takes effect; false refuses the keystroke with a beep and leaves
   // the text as it was.

@@ -57,4 +57,10 @@ std::size_t SnapPosition(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+std::size_t PaddedEnd(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == '\0') --end;
+  return end;
+}
+
 }  // namespace veldanor::forms

@@ -28,5 +28,7 @@ std::size_t CharLength(std::string_view text, std::size_t pos);
 std::size_t PreviousChar(std::string_view text, std::size_t pos);
 // A position that is not inside a CR LF pair.
 std::size_t SnapPosition(std::string_view text, std::size_t pos);
+// Just after the last byte that is not NUL: where a text padded with NUL bytes ends.
+std::size_t PaddedEnd(std::string_view text);
 
 }  // namespace veldanor::forms

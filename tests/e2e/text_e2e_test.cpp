@@ -70,6 +70,42 @@ TEST(TextEndToEnd, ThePlaneNameIsChangedByOvertypingInARealTerminal) {
     ASSERT_EQ(written[i], expected[i]) << "byte " << i;
 }
 
+// The plane name of a demo file: 19 characters and 11 NUL bytes, LayoutCode 3.
+TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
+  constexpr std::size_t kDemoName = 72;
+  std::string bytes = testing::RandomBytes(2600, 1995);
+  testing::PutWord(bytes, 4, 3);
+  std::string name = "Demo Single Trainer";
+  name.resize(30, '\0');
+  bytes.replace(kDemoName, name.size(), name);
+  AircraftDir dir(bytes);
+  SessionOptions options;
+  options.working_directory = dir.path();
+  TmuxSession session(options);
+  ASSERT_TRUE(OpenText(session));
+  ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Demo Single Trainer"), "the name"));
+
+  // Insert mode, the cursor on the first character: a letter, then End (its sequence under
+  // TERM=tmux-256color) and an accented letter, two bytes of UTF-8.
+  session.send_bytes("X");
+  session.send_bytes("\033[4~");
+  session.send_bytes("\xC3\xA9");
+  ASSERT_TRUE(session.wait_for(Shows(3, 30, U"XDemo Single Traineré "), "both characters taken"));
+
+  session.click(22, 68);  // EXIT
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 0);
+
+  std::string expected = dir.original();
+  std::string typed = "XDemo Single Trainer\x82";
+  typed.resize(30, '\0');
+  expected.replace(kDemoName, typed.size(), typed);
+  const std::string written = dir.now();
+  ASSERT_EQ(written.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+}
+
 // The editor at (11, 27): its box's text from row 13, column 30; DONE's caption on row 22.
 TEST(TextEndToEnd, ADescriptionWithAccentsAndLineBreaksIsShownAndEdited) {
   AircraftDir dir(NamedFile("Line one \x82\r\nLine two"));

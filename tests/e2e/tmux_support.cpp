@@ -373,6 +373,14 @@ void TmuxSession::send_text(std::string_view text) {
   tmux({"send-keys", "-t", std::string(kPane), "-l", "--", std::string(text)});
 }
 
+void TmuxSession::send_bytes(std::string_view bytes) {
+  // -H: each argument is one byte in hexadecimal, passed on without any key translation.
+  std::vector<std::string> arguments = {"send-keys", "-t", std::string(kPane), "-H"};
+  constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned char byte : bytes) arguments.push_back({kHex[byte >> 4], kHex[byte & 0xF]});
+  tmux(arguments);
+}
+
 void TmuxSession::click(int row, int col) {
   const std::string place = std::to_string(col + 1) + ";" + std::to_string(row + 1);
   // One write, so that the release is not left over for the shell when the press ends the

@@ -124,6 +124,9 @@ class TmuxSession {
   void send_keys(const std::vector<std::string>& keys);
   // Literal text, typed as is.
   void send_text(std::string_view text);
+  // Bytes exactly as a terminal writes them to the program: UTF-8 of a typed character,
+  // escape sequences of keys, anything at all.
+  void send_bytes(std::string_view bytes);
   // A left-button press and release at a cell of the pane (from 0), as an SGR mouse report
   // on the program's input, which is what a terminal with SGR reporting switched on sends.
   void click(int row, int col);

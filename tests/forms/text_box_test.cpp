@@ -7,6 +7,8 @@
 namespace veldanor::forms {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr FormSpec kForm{"Edit", "EDIT", "", 0, 0, 20, 60, {7, 0}};
 // Multi-line box 8 x 12: inside 6 rows of 10 columns.
 constexpr ControlSpec kControls[] = {
@@ -63,27 +65,126 @@ TEST_F(TextBoxTest, OvertypingACharacterWithItselfIsStillAChange) {
   EXPECT_EQ(changes, (std::vector<std::string>{"7"}));
 }
 
-TEST_F(TextBoxTest, EnterAddsCrLfInAMultiLineBoxAndBeepsInASingleLineOne) {
-  box.set_text_quietly("ab");
-  box.set_cursor_pos(1);
-  key(Key::Enter);
-  EXPECT_EQ(box.text(), "a\r\nb");
-  // Overtype: the character at the cursor becomes CR LF, one byte more...
-  overtype();
-  box.set_cursor_pos(0);
-  key(Key::Enter);
-  EXPECT_EQ(box.text(), "\r\n\r\nb");
-  // ...unless it was itself a CR LF pair.
-  box.set_cursor_pos(2);
-  key(Key::Enter);
-  EXPECT_EQ(box.text(), "\r\n\r\nb");
-
+TEST_F(TextBoxTest, EnterBeepsInASingleLineBox) {
   key(Key::Tab);
-  int beeps = app.beeps();
-  key(Key::Enter);
-  EXPECT_EQ(app.beeps(), beeps + 1);
-  EXPECT_EQ(single.text(), "");
+  for (bool insert : {true, false}) {
+    app.set_insert_mode(insert);
+    const int beeps = app.beeps();
+    key(Key::Enter);
+    EXPECT_EQ(app.beeps(), beeps + 1);
+    EXPECT_EQ(single.text(), "");
+  }
+  EXPECT_TRUE(changes.empty());
 }
+
+// A character or Enter typed into a box that may hold `max_length` bytes; the NUL bytes that
+// end a text after the cursor make room.
+struct EditCase {
+  std::string_view name;
+  std::string text;
+  std::size_t cursor;
+  std::size_t max_length;
+  bool insert;
+  KeyEvent event;
+  std::string expected;  // the text before, when the keystroke is refused
+  std::size_t expected_cursor;
+  bool refused;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+class TextBoxEdit : public TextBoxTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(TextBoxEdit, TakesTheKeystrokeWhenItFitsOrRefusesItWithABeep) {
+  const EditCase& c = GetParam();
+  box.max_length = c.max_length;
+  box.set_text_quietly(c.text);
+  box.set_cursor_pos(c.cursor);
+  app.set_insert_mode(c.insert);
+  app.key(c.event);
+  EXPECT_EQ(box.text(), c.expected);
+  EXPECT_EQ(box.cursor_pos(), c.expected_cursor);
+  EXPECT_EQ(app.beeps(), c.refused ? 1 : 0);
+  EXPECT_EQ(changes, c.refused ? std::vector<std::string>{} : std::vector{c.expected});
+}
+
+constexpr bool kInsert = true, kOvertype = false;
+const KeyEvent kEnter = Press(Key::Enter);
+const KeyEvent kTypeX = Type(U'x');
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBoxEdit,
+    ::testing::Values(
+        // Characters in insert mode.
+        EditCase{"InsertUsesTheLastNul", "ab\0\0"s, 2, 4, kInsert, kTypeX, "abx\0"s, 3, false},
+        EditCase{"InsertIntoTheNuls", "ab\0\0"s, 3, 4, kInsert, kTypeX, "ab\0x"s, 4, false},
+        EditCase{"InsertIntoAFullText", "abcd"s, 2, 4, kInsert, kTypeX, "abcd"s, 2, true},
+        EditCase{"InsertAfterTheNuls", "ab\0\0"s, 4, 4, kInsert, kTypeX, "ab\0\0"s, 4, true},
+        EditCase{"InsertBeforeANulInside", "a\0bc"s, 0, 4, kInsert, kTypeX, "a\0bc"s, 0, true},
+        EditCase{"InsertBelowTheLimitKeepsTheNuls", "ab\0"s, 2, 4, kInsert, kTypeX, "abx\0"s, 3,
+                 false},
+        // Characters in overtype mode.
+        EditCase{"OvertypeANul", "ab\0\0"s, 2, 4, kOvertype, kTypeX, "abx\0"s, 3, false},
+        EditCase{"OvertypeAtTheEndOfAFullText", "abcd"s, 4, 4, kOvertype, kTypeX, "abcd"s, 4, true},
+        EditCase{"OvertypeAtTheEndAfterNuls", "ab\0\0"s, 4, 4, kOvertype, kTypeX, "ab\0\0"s, 4,
+                 true},
+        // Enter adds CR LF, two bytes, in either mode.
+        EditCase{"EnterInsertUsesTwoNuls", "ab\0\0"s, 1, 4, kInsert, kEnter, "a\r\nb"s, 3,
+                 false},
+        EditCase{"EnterInsertWithOneNul", "abc\0"s, 1, 4, kInsert, kEnter, "abc\0"s, 1, true},
+        EditCase{"EnterInsertIntoAFullText", "abcd"s, 4, 4, kInsert, kEnter, "abcd"s, 4, true},
+        EditCase{"EnterOvertypeKeepsTheCharacter", "AB\r\nCD"s, 1, TextBox::kMaxLength,
+                 kOvertype, kEnter, "A\r\nB\r\nCD"s, 3, false},
+        EditCase{"EnterOvertypeOnACrLf", "a\r\nb"s, 1, TextBox::kMaxLength, kOvertype, kEnter,
+                 "a\r\n\r\nb"s, 3, false},
+        EditCase{"EnterOvertypeUsesTwoNuls", "ab\0\0"s, 1, 4, kOvertype, kEnter, "a\r\nb"s, 3,
+                 false},
+        EditCase{"EnterOvertypeWithOneNul", "abc\0"s, 1, 4, kOvertype, kEnter, "abc\0"s, 1, true},
+        EditCase{"EnterOvertypeIntoAFullText", "abcd"s, 0, 4, kOvertype, kEnter, "abcd"s, 0, true}),
+    [](const ::testing::TestParamInfo<EditCase>& test) { return std::string(test.param.name); });
+// clang-format on
+
+// End goes to the end of the cursor's row, but never into the NUL bytes that end the text.
+struct EndCase {
+  std::string_view name;
+  bool multi_line;
+  std::string text;
+  std::size_t cursor;
+  std::size_t expected;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class TextBoxEnd : public TextBoxTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(TextBoxEnd, StopsBeforeTheTrailingNuls) {
+  const EndCase& c = GetParam();
+  TextBox& target = c.multi_line ? box : single;
+  form.focus(target);
+  target.set_text_quietly(c.text);
+  target.set_cursor_pos(c.cursor);
+  key(Key::End);
+  EXPECT_EQ(target.cursor_pos(), c.expected);
+  EXPECT_TRUE(changes.empty());
+}
+
+// The multi-line box has rows of 10 columns.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBoxEnd,
+    ::testing::Values(EndCase{"SingleLinePlain", false, "abc"s, 0, 3},
+                      EndCase{"SingleLineNuls", false, "ab\0\0\0"s, 0, 2},
+                      EndCase{"SingleLineFromInsideTheNuls", false, "ab\0\0\0"s, 4, 2},
+                      EndCase{"SingleLineNulInside", false, "a\0b\0"s, 0, 3},
+                      EndCase{"SingleLineOnlyNuls", false, "\0\0\0"s, 2, 0},
+                      EndCase{"RowOfTextBeforeNuls", true, "ab\r\ncd\0\0"s, 0, 2},
+                      EndCase{"LastRowOfText", true, "ab\r\ncd\0\0"s, 4, 6},
+                      EndCase{"WrappedRowAndNuls", true, "one two three\0\0\0"s, 8, 13},
+                      // A row of padding alone: the cursor goes back to the text's end.
+                      EndCase{"RowOfNulsOnly", true, "abc"s + std::string(20, '\0'), 15, 3}),
+    [](const ::testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
+// clang-format on
 
 TEST_F(TextBoxTest, BackspaceAndDeleteRemoveACrLfPairWhole) {
   box.set_text_quietly("a\r\nb");

@@ -1314,7 +1314,7 @@ std::vector<PlantedFault> PlantedFaults() {
       {"a name box that takes more than its field", 3000,
        [](app::Program& p) {
          forms::TextBox& box = p.screens.form(FormId::text).text_box("Text2");
-         box.accept = nullptr;
+         box.max_length = forms::TextBox::kMaxLength;
          box.on_change = [&p, &box] { p.file.write_text(136, box.text().substr(0, 12)); };
        },
        Then({KeyEvent(Key::Down), KeyEvent(Key::Enter)},

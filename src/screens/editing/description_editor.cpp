@@ -21,9 +21,7 @@ constexpr forms::Colours kFormColours{7, 0};
 }  // namespace
 
 void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field) {
-  box.accept = [&field](std::string_view candidate) {
-    return candidate.size() <= static_cast<std::size_t>(field.width);
-  };
+  box.max_length = static_cast<std::size_t>(field.width);
   box.on_change = [&screens, &box, &field] {
     air::WriteFieldText(screens.file, field, box.text());
   };

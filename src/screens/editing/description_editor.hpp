@@ -20,7 +20,8 @@ struct DescriptionEditor {
 };
 
 // A box that stands for a text field of the catalogue: it never holds more bytes than the
-// field, and each edit writes the whole field, so a shortened text leaves no old bytes behind.
+// field, the NUL bytes that pad the field's end make room for typing, and each edit writes
+// the whole field, so a shortened text leaves no old bytes behind.
 void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field);
 
 // The editor of one base plane's description: a framed multi-line box and DONE. The box

@@ -164,7 +164,10 @@ TEST_P(NameAndReference, OvertypingOneCharacterChangesExactlyThatByte) {
 
 TEST_P(NameAndReference, InsertIntoAFullFieldIsRefusedWithABeep) {
   const LayoutCase c = GetParam();
-  const std::string file = WithLayoutCode(RandomBytes(4096, 9), c.layout_code);
+  std::string file = WithLayoutCode(RandomBytes(4096, 9), c.layout_code);
+  // Full: the last byte of each field is not NUL, so no padding gives room.
+  file[kNameOffset + c.shift + kNameWidth - 1] = 'n';
+  file[kReferenceOffset + c.shift + kReferenceWidth - 1] = 'r';
   Session s(file);
   s.show(FormId::text);
   ASSERT_TRUE(s.app().insert_mode());
@@ -185,6 +188,119 @@ INSTANTIATE_TEST_SUITE_P(LayoutCodes, NameAndReference,
                          [](const ::testing::TestParamInfo<LayoutCase>& test) {
                            return "LayoutCode" + std::to_string(test.param.layout_code);
                          });
+
+// ---------------------------------------------------------------------------------------------
+// Typing into a text field whose end is padded with NUL bytes.
+
+constexpr std::size_t kCe5a = 2281;
+
+struct FieldEditCase {
+  std::string_view name;
+  FormId form;           // `text` or the FS5.0a Cessna editor
+  std::string_view box;  // on `text`: Text1 (name) or Text2 (reference file)
+  std::size_t offset;    // of the field, LayoutCode 3
+  std::string field;     // its bytes before
+  std::vector<Key> keys;
+  std::string typed;     // then these characters, UTF-8
+  std::string expected;  // its bytes after
+  int beeps;
+};
+
+void PrintTo(const FieldEditCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, '\0');
+  return text;
+}
+
+// A plane name of the demo kind: 19 characters and 11 NUL bytes.
+const std::string kDemoName = Padded("Demo Single Trainer", kNameWidth);
+const std::string kFullName = "Demo Single Trainer Mark Two!!";
+const std::string kNameWithANul = Replaced(kFullName, 4, std::string(1, '\0'));
+const std::string kHello = Padded("Hello", kDescriptionWidth);
+
+class FieldEdit : public ::testing::TestWithParam<FieldEditCase> {};
+
+TEST_P(FieldEdit, PaddingIsRoomAndOnlyTheFieldChanges) {
+  const FieldEditCase& c = GetParam();
+  ASSERT_EQ(c.field.size(), c.expected.size());
+  const std::string file = Replaced(WithLayoutCode(RandomBytes(4096, 16), 3), c.offset, c.field);
+  Session s(file);
+  s.show(FormId::text);
+  if (c.form == FormId::text) {
+    s.form(FormId::text).focus(s.form(FormId::text).control(c.box));
+  } else {
+    s.click(FormId::text, "Check1");
+    ASSERT_EQ(s.active(), &s.form(c.form));
+  }
+  ASSERT_TRUE(s.app().insert_mode());
+  for (Key key : c.keys) s.press(key);
+  s.type(c.typed);
+  EXPECT_EQ(s.app().beeps(), c.beeps);
+  EXPECT_EQ(Box(s, c.form, c.box).text(), c.expected);
+  EXPECT_EQ(Differences(Replaced(file, c.offset, c.expected), s.bytes()), kNone);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldEdit,
+    ::testing::Values(
+        FieldEditCase{"NameInsertAtTheStart", FormId::text, "Text1", kNameOffset, kDemoName,
+                      {Key::Home}, "X", Padded("XDemo Single Trainer", kNameWidth), 0},
+        FieldEditCase{"NameInsertAfterEnd", FormId::text, "Text1", kNameOffset, kDemoName,
+                      {Key::End}, " 2", Padded("Demo Single Trainer 2", kNameWidth), 0},
+        FieldEditCase{"NameInsertUntilThePaddingIsGone", FormId::text, "Text1", kNameOffset,
+                      kDemoName, {Key::End}, "abcdefghijkl", "Demo Single Trainerabcdefghijk", 1},
+        FieldEditCase{"NameInsertInsideThePadding", FormId::text, "Text1", kNameOffset, kDemoName,
+                      {Key::End, Key::Right, Key::Right}, "Q",
+                      Padded(std::string("Demo Single Trainer\0\0Q", 22), kNameWidth), 0},
+        FieldEditCase{"NameInsertACharacterOfTwoUtf8Bytes", FormId::text, "Text1", kNameOffset,
+                      kDemoName, {Key::End}, "\xC3\xA9", Padded("Demo Single Trainer\x82", 30),
+                      0},
+        FieldEditCase{"NameOvertypeThePadding", FormId::text, "Text1", kNameOffset, kDemoName,
+                      {Key::Insert, Key::End}, "ab", Padded("Demo Single Trainerab", kNameWidth),
+                      0},
+        FieldEditCase{"NameFull", FormId::text, "Text1", kNameOffset, kFullName, {Key::Home}, "Z",
+                      kFullName, 1},
+        FieldEditCase{"NameWithANulInsideIsFull", FormId::text, "Text1", kNameOffset,
+                      kNameWithANul, {Key::Home}, "Z", kNameWithANul, 1},
+        FieldEditCase{"ReferenceInsertAtTheStart", FormId::text, "Text2", kReferenceOffset,
+                      Padded("DEMO3.AIR", kReferenceWidth), {Key::Home}, "X",
+                      Padded("XDEMO3.AIR", kReferenceWidth), 0},
+        FieldEditCase{"ReferenceFull", FormId::text, "Text2", kReferenceOffset, "DEMO3XYZ.AIR",
+                      {Key::End}, "Z", "DEMO3XYZ.AIR", 1},
+        FieldEditCase{"DescriptionInsertAfterEnd", FormId::ce5a, "Text1", kCe5a, kHello,
+                      {Key::End}, "!", Padded("Hello!", kDescriptionWidth), 0},
+        FieldEditCase{"DescriptionEndFromARowOfPadding", FormId::ce5a, "Text1", kCe5a, kHello,
+                      {Key::Down, Key::Down, Key::End}, "!", Padded("Hello!", kDescriptionWidth),
+                      0},
+        FieldEditCase{"DescriptionEnterInInsertMode", FormId::ce5a, "Text1", kCe5a, kHello,
+                      {Key::End, Key::Enter}, "", Padded("Hello\r\n", kDescriptionWidth), 0},
+        FieldEditCase{"DescriptionEnterInOvertypeKeepsTheCharacter", FormId::ce5a, "Text1", kCe5a,
+                      kHello, {Key::Insert, Key::Right, Key::Enter}, "",
+                      Padded("H\r\nello", kDescriptionWidth), 0},
+        FieldEditCase{"DescriptionEnterNeedsTwoBytesOfRoom", FormId::ce5a, "Text1", kCe5a,
+                      Padded(std::string(255, 'd'), kDescriptionWidth), {Key::Home, Key::Enter},
+                      "e", "e" + std::string(255, 'd'), 1}),
+    [](const ::testing::TestParamInfo<FieldEditCase>& test) {
+      return std::string(test.param.name);
+    });
+// clang-format on
+
+TEST(NameAndReferenceEdits, AShortFilesNameGrowsTowardsTheFieldsWidthKeepingItsNuls) {
+  // The file ends eight bytes into the name: the text is shorter than the field, so a typed
+  // character needs none of the padding and the text is written whole, as any longer one is.
+  const std::string name("Short\0\0\0", 8);
+  const std::string file = WithLayoutCode(RandomBytes(kNameOffset, 17), 3) + name;
+  Session s(file);
+  s.show(FormId::text);
+  ASSERT_EQ(Box(s, FormId::text, "Text1").text(), name);
+  s.press(Key::End);
+  s.type("X");
+  EXPECT_EQ(s.app().beeps(), 0);
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), std::string("ShortX\0\0\0", 9));
+  EXPECT_EQ(s.bytes(), file.substr(0, kNameOffset) + std::string("ShortX\0\0\0", 9));
+}
 
 TEST(NameAndReferenceEdits, DeletingTheLastCharacterLeavesANulThatTheNextShowingAgreesWith) {
   const std::string file = WithLayoutCode(RandomBytes(4096, 10), 4);
@@ -554,8 +670,6 @@ INSTANTIATE_TEST_SUITE_P(AllTen, Editor, ::testing::ValuesIn(kEditors),
 // ---------------------------------------------------------------------------------------------
 // Behaviour of the family, shown on one member.
 
-constexpr std::size_t kCe5a = 2281;
-
 // A description of letters and blanks, with one CR LF at 20.
 std::string PlainDescription() {
   std::string text;
@@ -595,23 +709,25 @@ TEST_F(DescriptionEnter, InInsertModeAddsCrLf) {
   EXPECT_EQ(Differences(file_, s_.bytes()), (std::vector<std::size_t>{kCe5a + 10, kCe5a + 11}));
 }
 
-TEST_F(DescriptionEnter, InOvertypeModeReplacesTheCharacterAtTheCursor) {
+TEST_F(DescriptionEnter, InOvertypeModeAlsoAddsCrLfAndLosesNoCharacter) {
   const std::string plain = PlainDescription();
   s_.press(Key::Insert);
-  box().set_cursor_pos(20);  // on the CR LF: one character replaced by the same pair
-  s_.press(Key::Enter);
+  box().set_cursor_pos(20);  // on the CR LF
+  const int beeps = s_.app().beeps();
+  s_.press(Key::Enter);  // a full description has no room for it
+  EXPECT_EQ(s_.app().beeps(), beeps + 1);
   EXPECT_EQ(description(), plain);
 
   box().set_cursor_pos(kDescriptionWidth);
-  s_.press(Key::Backspace);
+  s_.press(Key::Backspace, 2);  // room for a pair, written as NUL bytes at the end
   box().set_cursor_pos(10);
-  s_.press(Key::Enter);  // one byte more
-  const std::string expected = plain.substr(0, 10) + "\r\n" + plain.substr(11, 244);
+  s_.press(Key::Enter);
+  const std::string expected = plain.substr(0, 10) + "\r\n" + plain.substr(10, 244);
   EXPECT_EQ(box().text(), expected);
   EXPECT_EQ(description(), expected);
   const forms::Screen screen = s_.compose();
   EXPECT_EQ(screen.row_text(13, 30, 11), plain.substr(0, 10) + " ");
-  EXPECT_EQ(screen.row_text(14, 30, 9), plain.substr(11, 9));
+  EXPECT_EQ(screen.row_text(14, 30, 10), plain.substr(10, 10));
 }
 
 TEST(DescriptionGlyphs, BytesAboveAsciiAreDrawnAsCodePage437) {
