@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -337,30 +336,12 @@ TEST(AirFileClosed, EveryAccessIsBadFileNameOrNumber) {
 }
 
 // The file may not grow past a limit: the kernel then writes what fits and refuses the rest.
-class AirFileFull : public AirFileBytes {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
-    old_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-  }
-  void TearDown() override {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, old_signal_);
-  }
-  void limit_size(rlim_t bytes) {
-    rlimit low = saved_;
-    low.rlim_cur = bytes;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t old_signal_ = SIG_DFL;
-};
+class AirFileFull : public AirFileBytes {};
 
 TEST_F(AirFileFull, WriteThatDoesNotFitIsDiskFull) {
   open_with(RandomBytes(1000, 10));
-  limit_size(1001);
+  const testing::FileSizeLimit limit(1001);
+  ASSERT_TRUE(limit.active());
   const std::string partly = FailureOf([&] { file.write_word(1000, 0x4142); });
   const std::string beyond = FailureOf([&] { file.write_text(1500, "abc"); });
   EXPECT_EQ(FailureOf([&] { file.write_word(10, 7); }), "");  // inside the file all is well
