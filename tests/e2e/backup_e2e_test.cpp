@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
 
 namespace veldanor::e2e {
@@ -147,6 +148,50 @@ TEST(BackupEndToEnd, FailedCopyIsShownOnTheTerminalBeforeTheNotice) {
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) { return !Shows(rows, "COPY FAILED!") && Shows(rows, "EXIT"); },
       "the start screen without the notice"));
+}
+
+// A copy that cannot be flushed to the disk is no copy: a crash could leave it empty or torn in
+// place of the older one. The tracer makes every flush fail.
+TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
+  PlaneDirectory dir;
+  dir.write("SIM1.AIR", Bytes(4096, 4));
+  dir.write("SIM1.OLD", Bytes(1000, 5));
+
+  SessionOptions options = StartingIn(dir.path());
+  options.environment = {SanitizerOptionsUnderTrace()};
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  WriteFaultInjector injector(session.program_pid(), "EIO", 0, "fsync,fdatasync");
+  const ::testing::AssertionResult attached = injector.attached();
+  if (!attached && injector.refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
+  ASSERT_TRUE(attached);
+
+  session.click(kCopyFilesRow, kCopyFilesCol);
+  ASSERT_TRUE(session.wait_for("Would you like"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Please make sure"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) {
+        return Shows(rows, "SIM1.AIR -> SIM1.OLD: NOT COPIED, ") &&
+               Shows(rows, "Input/output error");
+      },
+      "the copy reported as not made, with the reason"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("COPY FAILED!"));
+  EXPECT_EQ(dir.read("SIM1.OLD"), Bytes(1000, 5));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names.size(), 2u) << "no temporary file stays behind";
+
+  session.send_keys({"Enter"});  // OK
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) { return !Shows(rows, "COPY FAILED!") && Shows(rows, "EXIT"); },
+      "the start screen without the notice"));
+  session.click(kExitRow, kExitCol);
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 0);
 }
 
 }  // namespace
