@@ -43,6 +43,12 @@ class PlaneDirectory {
     std::ifstream in(path_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // How many entries the directory holds.
+  std::size_t entries() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path_)) ++count;
+    return count;
+  }
   mode_t mode(const std::string& name) const {
     struct stat status {};
     EXPECT_EQ(lstat((path_ / name).c_str(), &status), 0) << name;
@@ -101,10 +107,7 @@ TEST(BackupEndToEnd, CopyFilesYesCopyOkMakesTheCopies) {
   EXPECT_EQ(dir.mode("SIM1.OLD"), 0644u);
   EXPECT_EQ(dir.mode("SIM2.OLD"), 0600u);
   EXPECT_EQ(dir.mode("Sim3.Old"), 0444u);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names.size(), 6u) << "no temporary file stays behind";
+  EXPECT_EQ(dir.entries(), 6u) << "no temporary file stays behind";
 
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
@@ -180,10 +183,7 @@ TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
   session.send_keys({"Enter"});
   ASSERT_TRUE(session.wait_for("COPY FAILED!"));
   EXPECT_EQ(dir.read("SIM1.OLD"), Bytes(1000, 5));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names.size(), 2u) << "no temporary file stays behind";
+  EXPECT_EQ(dir.entries(), 2u) << "no temporary file stays behind";
 
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
