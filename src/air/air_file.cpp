@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "air/failure.hpp"
+#include "air/file_calls.hpp"
 
 namespace veldanor::air {
 
@@ -78,6 +79,11 @@ void CheckOffset(std::int64_t offset) {
 }
 
 }  // namespace
+
+FileCalls& CurrentFileCalls() {
+  static FileCalls calls{::pread, ::pwrite};
+  return calls;
+}
 
 AirFile::~AirFile() { close(); }
 
@@ -150,8 +156,8 @@ std::string AirFile::read_text(std::int64_t offset, int count) const {
   while (done < bytes.size()) {
     const auto at = static_cast<std::uint64_t>(offset) + done;
     if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
-    const ssize_t got =
-        ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at));
+    const ssize_t got = CurrentFileCalls().pread(fd_, bytes.data() + done, bytes.size() - done,
+                                                 static_cast<off_t>(at));
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(errno, Step::Read);
@@ -172,8 +178,8 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
     const auto at = static_cast<std::uint64_t>(offset) + done;
     if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
       Fail(EFBIG, Step::Write);
-    const ssize_t put =
-        ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(at));
+    const ssize_t put = CurrentFileCalls().pwrite(fd_, text.data() + done, text.size() - done,
+                                                  static_cast<off_t>(at));
     if (put < 0) {
       if (errno == EINTR) continue;
       // A refusal after part of the text went out is a short write all the same.

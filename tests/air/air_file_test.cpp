@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "air/failure.hpp"
+#include "air/file_calls.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::air {
@@ -333,36 +336,117 @@ TEST(AirFileClosed, EveryAccessIsBadFileNameOrNumber) {
 }
 
 // The file may not grow past a limit: the kernel then writes what fits and refuses the rest.
-class AirFileFull : public AirFileBytes {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
-    old_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-  }
-  void TearDown() override {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, old_signal_);
-  }
-  void limit_size(rlim_t bytes) {
-    rlimit low = saved_;
-    low.rlim_cur = bytes;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t old_signal_ = SIG_DFL;
-};
+class AirFileFull : public AirFileBytes {};
 
 TEST_F(AirFileFull, WriteThatDoesNotFitIsDiskFull) {
   open_with(RandomBytes(1000, 10));
-  limit_size(1001);
+  const testing::FileSizeLimit limit(1001);
+  ASSERT_TRUE(limit.active());
   const std::string partly = FailureOf([&] { file.write_word(1000, 0x4142); });
   const std::string beyond = FailureOf([&] { file.write_text(1500, "abc"); });
   EXPECT_EQ(FailureOf([&] { file.write_word(10, 7); }), "");  // inside the file all is well
   EXPECT_EQ(partly, "Disk full");
   EXPECT_EQ(beyond, "Disk full");
 }
+
+// A read or a write that a signal interrupts before any byte moved, or that moves only part of
+// what was asked, is carried on until every byte has moved; neither is a failure.
+enum class Call { Read, Write };
+enum class Oddity { Interrupted, Short };
+
+struct OddCallCase {
+  const char* name;
+  Call call;
+  Oddity oddity;
+};
+void PrintTo(const OddCallCase& c, std::ostream* os) { *os << c.name; }
+
+// How many of the next calls misbehave, and the calls made so far.
+struct OddCallState {
+  Oddity oddity = Oddity::Interrupted;
+  int odd_left = 0;
+  int calls = 0;
+};
+OddCallState odd_reads, odd_writes;
+
+// Misbehaves for the state's next calls, then leaves the call to the real one.
+template <typename Buffer, typename Real>
+ssize_t OddCall(OddCallState& state, Real real, int fd, Buffer buffer, std::size_t count,
+                off_t offset) {
+  ++state.calls;
+  if (state.odd_left <= 0) return real(fd, buffer, count, offset);
+  --state.odd_left;
+  if (state.oddity == Oddity::Short)
+    return real(fd, buffer, std::max<std::size_t>(count / 2, 1), offset);
+  errno = EINTR;
+  return -1;
+}
+
+ssize_t OddPread(int fd, void* buffer, std::size_t count, off_t offset) {
+  return OddCall(odd_reads, ::pread, fd, buffer, count, offset);
+}
+ssize_t OddPwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+  return OddCall(odd_writes, ::pwrite, fd, buffer, count, offset);
+}
+
+class AirFileOddCalls : public AirFileBytes, public ::testing::WithParamInterface<OddCallCase> {
+ protected:
+  void SetUp() override {
+    saved_ = CurrentFileCalls();
+    CurrentFileCalls() = FileCalls{OddPread, OddPwrite};
+    odd_reads = odd_writes = OddCallState{};
+  }
+  void TearDown() override { CurrentFileCalls() = saved_; }
+
+  // The next call of the case's kind misbehaves.
+  void misbehave_once() {
+    OddCallState& state = GetParam().call == Call::Read ? odd_reads : odd_writes;
+    state = OddCallState{GetParam().oddity, 1, 0};
+  }
+  // Whether the misbehaving call was made, and then another one.
+  ::testing::AssertionResult carried_on() const {
+    const OddCallState& state = GetParam().call == Call::Read ? odd_reads : odd_writes;
+    if (state.odd_left == 0 && state.calls >= 2) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << state.calls << " calls, " << state.odd_left << " misbehaviours left";
+  }
+
+ private:
+  FileCalls saved_{};
+};
+
+TEST_P(AirFileOddCalls, AreCarriedOnUntilEveryByteHasMoved) {
+  const std::string before = RandomBytes(200, 11);
+  open_with(before);
+  std::string expected = before;
+  const std::string name = "A PLANE NAME OF THIRTY BYTES..";
+  if (GetParam().call == Call::Read) {
+    misbehave_once();
+    EXPECT_EQ(file.read_word(10), testing::WordAt(before, 10));
+    EXPECT_TRUE(carried_on());
+    misbehave_once();
+    EXPECT_EQ(file.read_text(72, 30), before.substr(72, 30));
+    EXPECT_TRUE(carried_on());
+  } else {
+    misbehave_once();
+    EXPECT_EQ(FailureOf([&] { file.write_word(10, 0x1234); }), "");
+    EXPECT_TRUE(carried_on());
+    misbehave_once();
+    EXPECT_EQ(FailureOf([&] { file.write_text(72, name); }), "");
+    EXPECT_TRUE(carried_on());
+    testing::PutWord(expected, 10, 0x1234);
+    expected.replace(72, 30, name);
+  }
+  EXPECT_EQ(bytes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnceEach, AirFileOddCalls,
+    ::testing::Values(OddCallCase{"InterruptedRead", Call::Read, Oddity::Interrupted},
+                      OddCallCase{"ShortRead", Call::Read, Oddity::Short},
+                      OddCallCase{"InterruptedWrite", Call::Write, Oddity::Interrupted},
+                      OddCallCase{"ShortWrite", Call::Write, Oddity::Short}),
+    [](const ::testing::TestParamInfo<OddCallCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace veldanor::air

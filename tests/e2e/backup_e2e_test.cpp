@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
 
 namespace veldanor::e2e {
@@ -41,6 +42,12 @@ class PlaneDirectory {
   std::string read(const std::string& name) const {
     std::ifstream in(path_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // How many entries the directory holds.
+  std::size_t entries() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path_)) ++count;
+    return count;
   }
   mode_t mode(const std::string& name) const {
     struct stat status {};
@@ -100,10 +107,7 @@ TEST(BackupEndToEnd, CopyFilesYesCopyOkMakesTheCopies) {
   EXPECT_EQ(dir.mode("SIM1.OLD"), 0644u);
   EXPECT_EQ(dir.mode("SIM2.OLD"), 0600u);
   EXPECT_EQ(dir.mode("Sim3.Old"), 0444u);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names.size(), 6u) << "no temporary file stays behind";
+  EXPECT_EQ(dir.entries(), 6u) << "no temporary file stays behind";
 
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
@@ -147,6 +151,47 @@ TEST(BackupEndToEnd, FailedCopyIsShownOnTheTerminalBeforeTheNotice) {
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) { return !Shows(rows, "COPY FAILED!") && Shows(rows, "EXIT"); },
       "the start screen without the notice"));
+}
+
+// A copy that cannot be flushed to the disk is no copy: a crash could leave it empty or torn in
+// place of the older one. The tracer makes every flush fail.
+TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
+  PlaneDirectory dir;
+  dir.write("SIM1.AIR", Bytes(4096, 4));
+  dir.write("SIM1.OLD", Bytes(1000, 5));
+
+  SessionOptions options = StartingIn(dir.path());
+  options.environment = {SanitizerOptionsUnderTrace()};
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  WriteFaultInjector injector(session.program_pid(), "EIO", 0, "fsync,fdatasync");
+  const ::testing::AssertionResult attached = injector.attached();
+  if (!attached && injector.refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
+  ASSERT_TRUE(attached);
+
+  session.click(kCopyFilesRow, kCopyFilesCol);
+  ASSERT_TRUE(session.wait_for("Would you like"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Please make sure"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) {
+        return Shows(rows, "SIM1.AIR -> SIM1.OLD: NOT COPIED, ") &&
+               Shows(rows, "Input/output error");
+      },
+      "the copy reported as not made, with the reason"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("COPY FAILED!"));
+  EXPECT_EQ(dir.read("SIM1.OLD"), Bytes(1000, 5));
+  EXPECT_EQ(dir.entries(), 2u) << "no temporary file stays behind";
+
+  session.send_keys({"Enter"});  // OK
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) { return !Shows(rows, "COPY FAILED!") && Shows(rows, "EXIT"); },
+      "the start screen without the notice"));
+  session.click(kExitRow, kExitCol);
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 0);
 }
 
 }  // namespace

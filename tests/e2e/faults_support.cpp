@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -241,14 +242,16 @@ std::string PaneRecorder::pane_title() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-WriteFaultInjector::WriteFaultInjector(pid_t program, std::string_view error, int nth)
+WriteFaultInjector::WriteFaultInjector(pid_t program, std::string_view error, int nth,
+                                       std::string_view calls)
     : directory_("veldanor-strace") {
   const std::string log = (directory_.path() / "log").string();
   const std::string messages = (directory_.path() / "messages").string();
-  const std::string inject =
-      "inject=pwrite64:error=" + std::string(error) + ":when=" + std::to_string(nth);
+  std::string inject = "inject=" + std::string(calls) + ":error=" + std::string(error);
+  if (nth > 0) inject += ":when=" + std::to_string(nth);
   const std::vector<std::string> arguments = {
-      "strace", "-p", std::to_string(program), "-e", "trace=pwrite64", "-e", inject, "-o", log};
+      "strace", "-p", std::to_string(program), "-e", "trace=" + std::string(calls), "-e", inject,
+      "-o",     log};
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -304,6 +307,13 @@ std::string WriteFaultInjector::finished_log(milliseconds timeout) {
     tracer_ = -1;
   }
   return ReadAll(directory_.path() / "log");
+}
+
+std::string SanitizerOptionsUnderTrace() {
+  const char* existing = std::getenv("ASAN_OPTIONS");
+  std::string options = existing != nullptr ? existing : "";
+  if (!options.empty()) options += ':';
+  return "ASAN_OPTIONS=" + options + "detect_leaks=0";
 }
 
 // ---------------------------------------------------------------------------------------------

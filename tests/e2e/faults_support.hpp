@@ -50,11 +50,14 @@ class PaneRecorder {
 
 // strace attached to a running program, making one of its positioned writes fail: the
 // `nth` pwrite64 after the attach fails with `error` (an errno name such as "ENOSPC") and
-// is never carried out; the writes before and after it are left alone. Detaches when the
-// program ends; the destructor waits for that and kills the tracer should it linger.
+// is never carried out; the writes before and after it are left alone. Other system calls
+// (`calls`, as strace lists them: "fsync,fdatasync") can be made to fail instead, and with
+// `nth` 0 every one of them does. Detaches when the program ends; the destructor waits for
+// that and kills the tracer should it linger.
 class WriteFaultInjector {
  public:
-  WriteFaultInjector(pid_t program, std::string_view error, int nth);
+  WriteFaultInjector(pid_t program, std::string_view error, int nth,
+                     std::string_view calls = "pwrite64");
   ~WriteFaultInjector();
   WriteFaultInjector(const WriteFaultInjector&) = delete;
   WriteFaultInjector& operator=(const WriteFaultInjector&) = delete;
@@ -73,6 +76,10 @@ class WriteFaultInjector {
   TemporaryDirectory directory_;
   pid_t tracer_ = -1;
 };
+
+// The entry for SessionOptions::environment that keeps LeakSanitizer from running in a
+// program under a tracer, where it cannot work and its failure would change the exit status.
+std::string SanitizerOptionsUnderTrace();
 
 // A terminal output stream read into its pieces.
 struct OutputPiece {

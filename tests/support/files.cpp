@@ -1,5 +1,7 @@
 #include "support/files.hpp"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +126,25 @@ AsOrdinaryUser::AsOrdinaryUser() {
 AsOrdinaryUser::~AsOrdinaryUser() {
   if (!switched_) return;
   if (::seteuid(0) != 0 || ::setegid(0) != 0) std::terminate();
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  saved_current_ = limit.rlim_cur;
+  saved_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+  saved_ = true;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  if (!saved_) return;
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(saved_current_);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, saved_signal_);
 }
 
 }  // namespace veldanor::testing

@@ -70,4 +70,23 @@ class AsOrdinaryUser {
   bool switched_ = false;
 };
 
+// Lets the process's writes grow a file only up to a number of bytes for as long as this
+// object lives: the kernel writes what fits and refuses the rest, as a full disk would.
+// SIGXFSZ is ignored meanwhile, so that a refused write fails instead of ending the process.
+// active() is false when the limit could not be set (the test should then fail or skip).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::uint64_t saved_current_ = 0;
+  void (*saved_signal_)(int) = nullptr;
+  bool saved_ = false;
+  bool active_ = false;
+};
+
 }  // namespace veldanor::testing

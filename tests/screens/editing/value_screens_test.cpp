@@ -374,6 +374,50 @@ TEST(ValueScreens, FuelStartsWithABlankAndShowingWritesNothing) {
   EXPECT_EQ(form.label("Label9").caption, " 100");
 }
 
+// A tank pair takes the value in its first word and then in its second. When the second write
+// fails (the file may grow only to just past the first word), the first word holds the value
+// and the program ends before anything else is written.
+struct PairCase {
+  const char* name;
+  const char* box;
+  std::int16_t layout_code;
+  std::size_t first;  // where the pair begins in a file of that layout
+};
+inline void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+const PairCase kPairs[] = {
+    {"MainTanks", "Text1", 3, 222},
+    {"AuxTanksOfLayoutCode4", "Text2", 4, 226 + 6},
+};
+
+class TankPairTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(TankPairTest, WritesTheFirstWordBeforeTheSecond) {
+  const PairCase& c = GetParam();
+  const std::string original = WithLayoutCode(RandomBytes(c.first, 14), c.layout_code);
+  Session session(original);
+  session.show(FormId::Fuel);
+  session.click(FormId::Fuel, c.box);
+
+  air::ProgramExit exit;
+  {
+    const testing::FileSizeLimit limit(c.first + 2);
+    ASSERT_TRUE(limit.active());
+    exit = session.expect_exit([&] { session.type("7"); });
+  }
+  EXPECT_EQ(exit.status, 255);
+  EXPECT_EQ(exit.message, "Disk full");
+  EXPECT_EQ(exit.module, "FUEL");
+  std::string expected = original;
+  PutWord(expected, c.first, 7);
+  EXPECT_EQ(session.bytes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondWriteFails, TankPairTest, ::testing::ValuesIn(kPairs),
+                         [](const ::testing::TestParamInfo<PairCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
 TEST(ValueScreens, AWordPastTheEndReadsZeroAndAWriteExtendsTheFile) {
   Session session(WithLayoutCode(RandomBytes(1600, 10), 3));
   session.show(FormId::Hpwr);
