@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -482,6 +483,13 @@ std::optional<int> LabelNumber(const ScreenRows& rows, int row, int col, int wid
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::string SanitizerOptionsWithoutLeakCheck() {
+  const char* existing = std::getenv("ASAN_OPTIONS");
+  std::string options = existing != nullptr ? existing : "";
+  if (!options.empty()) options += ':';
+  return "ASAN_OPTIONS=" + options + "detect_leaks=0";
 }
 
 ::testing::AssertionResult WaitForChange(const TmuxSession& session, const ScreenRows& before,
