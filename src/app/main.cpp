@@ -91,9 +91,10 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
 int main() {
   SetUpCharacterType();
   app::Program program;
-  std::unique_ptr<forms::Terminal> terminal = forms::Terminal::Open();
+  std::string refusal;
+  std::unique_ptr<forms::Terminal> terminal = forms::Terminal::Open(refusal);
   if (terminal == nullptr) {
-    std::fputs("veldanor: needs a terminal\n", stderr);
+    std::fputs(("veldanor: " + refusal + "\n").c_str(), stderr);
     return 1;
   }
   program.app.on_beep = [&terminal] { terminal->beep(); };

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "forms/terminal_style.hpp"
+#include "forms/terminal_type.hpp"
 
 namespace veldanor::forms {
 
@@ -454,9 +455,17 @@ class CursesTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open() {
+std::unique_ptr<Terminal> Terminal::Open(std::string& refusal) {
+  refusal = "needs a terminal";
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return nullptr;
+  const TerminfoEntry entry = LookUpTerminalType(tty);
+  if (std::optional<std::string> refused = TerminalTypeRefusal(
+          std::getenv("TERM"), entry.described, entry.status, entry.addresses_cursor)) {
+    ::close(tty);
+    refusal = *refused;
+    return nullptr;
+  }
   // curses owns two streams of its own; the first descriptor stays for the signal handlers.
   FILE* out = nullptr;
   FILE* in = nullptr;
@@ -468,7 +477,6 @@ std::unique_ptr<Terminal> Terminal::Open() {
   const bool have_mode = ::tcgetattr(tty, &mode) == 0;
   SCREEN* screen = out != nullptr && in != nullptr ? newterm(nullptr, out, in) : nullptr;
   if (screen == nullptr) {
-    const int error = errno != 0 ? errno : ENOTTY;
     if (out != nullptr)
       std::fclose(out);
     else if (out_fd >= 0)
@@ -478,7 +486,6 @@ std::unique_ptr<Terminal> Terminal::Open() {
     else if (in_fd >= 0)
       ::close(in_fd);
     ::close(tty);
-    errno = error;
     return nullptr;
   }
   set_term(screen);

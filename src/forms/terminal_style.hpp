@@ -216,4 +216,20 @@ inline std::string SizeNotice(int cols, int rows) {
          std::to_string(rows) + ")";
 }
 
+// Why the forms cannot be shown on the terminal type that TERM names, if they cannot, from
+// setupterm's answer: `described` when it found a usable description, otherwise its status
+// (1 a hardcopy terminal, 0 a type unknown or too generic, -1 no terminfo database);
+// `addresses_cursor` when the description can move the cursor anywhere (cup). The name is
+// reduced to printable ASCII, since the message goes to the terminal.
+inline std::optional<std::string> TerminalTypeRefusal(const char* term, bool described, int status,
+                                                      bool addresses_cursor) {
+  if (term == nullptr || term[0] == '\0') return "the terminal type is not set (TERM)";
+  std::string name;
+  for (const char* p = term; *p != '\0'; ++p) name += *p >= 0x20 && *p < 0x7F ? *p : '?';
+  if (!described && status != 1) return "unknown terminal type '" + name + "'";
+  if (!described || !addresses_cursor)
+    return "the terminal type '" + name + "' cannot show a full-screen program";
+  return std::nullopt;
+}
+
 }  // namespace veldanor::forms

@@ -5,7 +5,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "forms/glyphs.hpp"
 #include "forms/terminal_style.hpp"
 
 namespace veldanor::forms {
@@ -260,6 +264,42 @@ TEST(SizeNotice, NamesTheSizeNeededAndTheSizeNow) {
   EXPECT_EQ(SizeNotice(70, 20), "Please make the terminal at least 80 x 25 (now 70 x 20)");
   EXPECT_EQ(SizeNotice(80, 24), "Please make the terminal at least 80 x 25 (now 80 x 24)");
 }
+
+struct RefusalCase {
+  const char* name;
+  const char* term;
+  bool described;
+  int status;
+  bool addresses_cursor;
+  std::optional<std::string> refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalTypeRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TerminalTypeRefusalTest, SaysWhyTheFormsCannotBeShown) {
+  const RefusalCase& c = GetParam();
+  EXPECT_EQ(TerminalTypeRefusal(c.term, c.described, c.status, c.addresses_cursor), c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TerminalTypeRefusalTest,
+    testing::Values(
+        RefusalCase{"Usable", "xterm-256color", true, 1, true, std::nullopt},
+        RefusalCase{"NoCursorAddressing", "dumb", true, 1, false,
+                    "the terminal type 'dumb' cannot show a full-screen program"},
+        RefusalCase{"Hardcopy", "tty33", false, 1, false,
+                    "the terminal type 'tty33' cannot show a full-screen program"},
+        RefusalCase{"Unknown", "foo", false, 0, false, "unknown terminal type 'foo'"},
+        RefusalCase{"NoTerminfoDatabase", "xterm", false, -1, false,
+                    "unknown terminal type 'xterm'"},
+        RefusalCase{"Unset", nullptr, false, -1, false, "the terminal type is not set (TERM)"},
+        RefusalCase{"Empty", "", false, -1, false, "the terminal type is not set (TERM)"},
+        // The name is written to the terminal: none of its controls may reach it.
+        RefusalCase{"ControlsInTheName", "\033]0;x\007\2332J", false, 0, false,
+                    "unknown terminal type '?]0;x??2J'"}),
+    [](const testing::TestParamInfo<RefusalCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veldanor::forms
