@@ -128,6 +128,7 @@ class CursesTerminal final : public Terminal {
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     set_escdelay(25);
+    flow_control_off();
     set_up_colours();
     set_up_mouse();
     prepare_signal_state();
@@ -271,6 +272,17 @@ class CursesTerminal final : public Terminal {
       own_sgr_mouse_ = true;
       sgr_mouse_pending_ = true;
     }
+  }
+
+  // Ctrl+S and Ctrl+Q are no keys of the forms. With flow control on, Ctrl+S would stop the
+  // display while every keystroke still went into the file. Curses keeps the mode as its own,
+  // and gives back the one from before whenever it hands the terminal over.
+  void flow_control_off() {
+    termios mode{};
+    if (::tcgetattr(tty_, &mode) != 0) return;
+    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    ::tcsetattr(tty_, TCSANOW, &mode);
+    def_prog_mode();
   }
 
   void prepare_signal_state() {
