@@ -35,12 +35,19 @@ constexpr std::string_view kSgrMousePrefix = "\033[<";
 // Far above the codes that ncurses hands out to the terminal's extended keys.
 constexpr int kSgrMouseKey = 0x7E00;
 
-// What the signal handlers need, prepared by Open while it is still safe to allocate: the
-// bytes that put the terminal back, and its mode from before the forms.
+struct RestoreBytes {
+  char data[512] = {};
+  std::size_t length = 0;
+};
+
+// What the signal handlers need, prepared while it is still safe to allocate: the bytes that
+// put the terminal back, and its mode from before the forms.
 struct SignalState {
   int tty = -1;
-  char restore[512] = {};
-  std::size_t restore_length = 0;
+  // Two copies, since the bytes change with the terminal's size: a handler reads the current
+  // one while the other is being made.
+  RestoreBytes restore[2];
+  volatile sig_atomic_t current = 0;
   termios saved_mode{};
   bool have_saved_mode = false;
   void (*on_terminate)() = nullptr;
@@ -64,7 +71,8 @@ void WriteAll(int fd, std::string_view text) { WriteAll(fd, text.data(), text.si
 void RestoreTerminalFromSignal() {
   const SignalState& state = g_signal_state;
   if (state.tty < 0) return;
-  WriteAll(state.tty, state.restore, state.restore_length);
+  const RestoreBytes& bytes = state.restore[state.current];
+  WriteAll(state.tty, bytes.data, bytes.length);
   if (state.have_saved_mode) ::tcsetattr(state.tty, TCSANOW, &state.saved_mode);
 }
 
@@ -88,11 +96,10 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
-// A terminfo string as bytes to write, without its "$<5>" padding, which only a real
-// terminal's output routine would turn into delays.
-std::string TerminfoString(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+// Terminfo's bytes without their "$<5>" padding, which only a real terminal's output routine
+// would turn into delays.
+std::string WithoutPadding(const char* value) {
+  if (value == nullptr) return {};
   std::string out;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -106,6 +113,14 @@ std::string TerminfoString(const char* name) {
   }
   return out;
 }
+
+const char* TerminfoValue(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// A terminfo string as bytes to write.
+std::string TerminfoString(const char* name) { return WithoutPadding(TerminfoValue(name)); }
 
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
@@ -131,7 +146,7 @@ class CursesTerminal final : public Terminal {
     flow_control_off();
     set_up_colours();
     set_up_mouse();
-    prepare_signal_state();
+    prepare_signal_state(getmaxy(stdscr));
   }
 
   ~CursesTerminal() override { close(); }
@@ -148,6 +163,7 @@ class CursesTerminal final : public Terminal {
       resumed_ = true;
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
+    if (rows != restore_rows_) prepare_signal_state(rows);
     if (rows < kScreenRows || cols < kScreenCols) {
       show_size_notice(rows, cols);
       return;
@@ -285,17 +301,25 @@ class CursesTerminal final : public Terminal {
     def_prog_mode();
   }
 
-  void prepare_signal_state() {
+  // The bytes end with the cursor on the terminal's last line, where EXIT leaves it too, so that
+  // on a terminal without an alternate screen the shell's prompt comes below the forms. They are
+  // made anew when the size changes, into the copy that the handlers are not reading.
+  void prepare_signal_state(int rows) {
     std::string restore = TerminfoString("sgr0");
     restore += kMouseOff;
     restore += TerminfoString("cnorm");
     restore += TerminfoString("rmkx");
+    if (const char* move = TerminfoValue("cup"); move != nullptr && rows > 0)
+      restore += WithoutPadding(tiparm(move, rows - 1, 0));
     restore += TerminfoString("rmcup");
     SignalState& state = g_signal_state;
-    if (restore.size() <= sizeof state.restore) {
-      std::memcpy(state.restore, restore.data(), restore.size());
-      state.restore_length = restore.size();
-    }
+    const int spare = 1 - state.current;
+    RestoreBytes& bytes = state.restore[spare];
+    if (restore.size() > sizeof bytes.data) return;
+    std::memcpy(bytes.data, restore.data(), restore.size());
+    bytes.length = restore.size();
+    state.current = spare;
+    restore_rows_ = rows;
   }
 
   void show_size_notice(int rows, int cols) {
@@ -456,6 +480,7 @@ class CursesTerminal final : public Terminal {
   SCREEN* screen_;
   bool utf8_;
   ColourDepth depth_ = ColourDepth::Monochrome;
+  int restore_rows_ = -1;  // the terminal's height when the signal state was prepared
   bool own_sgr_mouse_ = false;
   bool sgr_mouse_pending_ = false;
   bool closed_ = false;

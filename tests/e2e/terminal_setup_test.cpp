@@ -1,5 +1,6 @@
 // What the program asks of the terminal and gives back: it refuses a terminal type that cannot
-// show its forms before writing anything, and turns flow control off while it runs.
+// show its forms before writing anything, turns flow control off while it runs, and leaves
+// the cursor on the last line however it ends.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,6 +107,37 @@ const WayOut kWaysOut[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, FlowControl, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut>& test) {
+                           return test.param.name;
+                         });
+
+class LastLine : public ::testing::TestWithParam<WayOut> {};
+
+// A terminal without an alternate screen keeps what the forms drew: the shell's prompt must come
+// below it, on the last line, however the program ends. The terminal grows first, so the line is
+// that of its size at the end.
+TEST_P(LastLine, TheCursorEndsOnTheLastLineOfATerminalWithoutAlternateScreen) {
+  const WayOut& way = GetParam();
+  SessionOptions options;
+  // The console's mouse library, which curses loads for this type, keeps a few bytes to the
+  // end: a leak report would take the place of EXIT's status.
+  options.environment = {"TERM=linux", SanitizerOptionsWithoutLeakCheck()};
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for(kStartCaption));
+  ASSERT_FALSE(session.modes().alternate_screen);
+  session.resize(90, 30);
+  // A key that shows its effect makes sure that the program has seen the new size.
+  ASSERT_TRUE(PressAndWait(session, {"Tab"}, "the focus to move"));
+
+  way.end(session);
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), way.status);
+  const PaneModes modes = session.modes();
+  EXPECT_EQ(modes.cursor_row, 29) << session.dump();
+  EXPECT_EQ(modes.cursor_col, 0) << session.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, LastLine, ::testing::ValuesIn(kWaysOut),
                          [](const ::testing::TestParamInfo<WayOut>& test) {
                            return test.param.name;
                          });
