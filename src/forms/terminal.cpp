@@ -325,8 +325,9 @@ class CursesTerminal final : public Terminal {
   void show_size_notice(int rows, int cols) {
     erase();
     attrset(A_NORMAL);
-    const std::string notice = SizeNotice(cols, rows);
-    mvaddnstr(0, 0, notice.c_str(), cols);
+    const std::vector<std::string> notice = SizeNotice(cols, rows);
+    for (std::size_t i = 0; i < notice.size() && static_cast<int>(i) < rows; ++i)
+      mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), cols);
     set_cursor(0);
     refresh();
     switch_on_sgr_mouse();

@@ -4,13 +4,16 @@
 // given kind, which typed characters are keys, and how an SGR mouse report reads. Free of
 // curses so that the tests need no terminal.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
+#include "forms/text_layout.hpp"
 
 namespace veldanor::forms {
 
@@ -209,11 +212,25 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
   return out;
 }
 
-// What a terminal smaller than the grid shows instead of the forms.
-inline std::string SizeNotice(int cols, int rows) {
-  return "Please make the terminal at least " + std::to_string(kScreenCols) + " x " +
-         std::to_string(kScreenRows) + " (now " + std::to_string(cols) + " x " +
-         std::to_string(rows) + ")";
+// What a terminal smaller than the grid shows instead of the forms, in rows of at most `cols`
+// characters. Keys do nothing while it shows, so it says how to leave.
+inline std::vector<std::string> SizeNotice(int cols, int rows) {
+  const std::string sentences[] = {
+      "Please make the terminal at least " + std::to_string(kScreenCols) + " x " +
+          std::to_string(kScreenRows) + " (now " + std::to_string(cols) + " x " +
+          std::to_string(rows) + ")",
+      "Ctrl+C ends the program",
+  };
+  std::vector<std::string> notice;
+  for (const std::string& sentence : sentences) {
+    for (const LineSpan& span : LayoutLines(sentence, std::max(cols, 1), false, true)) {
+      std::string_view line = std::string_view(sentence).substr(span.start, span.end - span.start);
+      while (line.starts_with(' ')) line.remove_prefix(1);
+      while (line.ends_with(' ')) line.remove_suffix(1);
+      if (!line.empty()) notice.emplace_back(line);
+    }
+  }
+  return notice;
 }
 
 // Why the forms cannot be shown on the terminal type that TERM names, if they cannot, from

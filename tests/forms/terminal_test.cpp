@@ -260,9 +260,34 @@ TEST(PlainLine, LetsNoControlThrough) {
   }
 }
 
-TEST(SizeNotice, NamesTheSizeNeededAndTheSizeNow) {
-  EXPECT_EQ(SizeNotice(70, 20), "Please make the terminal at least 80 x 25 (now 70 x 20)");
-  EXPECT_EQ(SizeNotice(80, 24), "Please make the terminal at least 80 x 25 (now 80 x 24)");
+TEST(SizeNotice, NamesTheSizeNeededTheSizeNowAndTheWayOut) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SizeNotice(70, 20), (Lines{"Please make the terminal at least 80 x 25 (now 70 x 20)",
+                                       "Ctrl+C ends the program"}));
+  EXPECT_EQ(SizeNotice(80, 24), (Lines{"Please make the terminal at least 80 x 25 (now 80 x 24)",
+                                       "Ctrl+C ends the program"}));
+  // A narrow terminal gets the words on more rows rather than cut off at its edge.
+  EXPECT_EQ(SizeNotice(30, 10), (Lines{"Please make the terminal at", "least 80 x 25 (now 30 x 10)",
+                                       "Ctrl+C ends the program"}));
+  EXPECT_EQ(SizeNotice(12, 10), (Lines{"Please make", "the terminal", "at least 80", "x 25 (now",
+                                       "12 x 10)", "Ctrl+C ends", "the program"}));
+}
+
+TEST(SizeNotice, NoRowIsWiderThanTheTerminal) {
+  for (const int cols : {1, 2, 5, 11, 23, 54, 55, 79}) {
+    std::string words;
+    for (const std::string& line : SizeNotice(cols, 3)) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(cols)) << '"' << line << '"';
+      EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ')
+          << '"' << line << "\" at " << cols;
+      for (const char ch : line)
+        if (ch != ' ') words += ch;
+    }
+    // Nothing is lost: the rows hold every character of the sentences but the blanks.
+    EXPECT_EQ(words, "Pleasemaketheterminalatleast80x25(now" + std::to_string(cols) +
+                         "x3)Ctrl+Cendstheprogram")
+        << cols << " columns";
+  }
 }
 
 struct RefusalCase {
