@@ -346,7 +346,8 @@ class CursesTerminal final : public Terminal {
     char32_t glyph = DrawableGlyph(cell.glyph, utf8_);
     // A character that the terminal would draw wider or not at all would shift the row.
     if (utf8_ && glyph >= 0x80 && ::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'\uFFFD';
-    const CellStyle style = StyleFor(cell.colours, cell.highlight, depth_);
+    // Only UTF-8 has double lines; the terminal's line-drawing set and ASCII do not.
+    const CellStyle style = StyleFor(cell, depth_, utf8_);
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.reverse) attributes |= A_REVERSE;

@@ -82,6 +82,17 @@ inline CellStyle StyleFor(Colours colours, bool highlight, ColourDepth depth) {
   return style;
 }
 
+// A cell as drawn on a terminal whose frames are Unicode lines or not (the terminal's own
+// line-drawing set, or ASCII), which knows no double lines. Only in colour with Unicode lines
+// does the focused control's double frame stand out by itself, as the forms were drawn; in
+// every other mode the frame is reversed against its surroundings.
+inline CellStyle StyleFor(const Cell& cell, ColourDepth depth, bool unicode_lines) {
+  CellStyle style = StyleFor(cell.colours, cell.highlight, depth);
+  const bool double_line_shows = unicode_lines && depth != ColourDepth::Monochrome;
+  if (cell.focus_frame && !double_line_shows) style.reverse = !style.reverse;
+  return style;
+}
+
 constexpr bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 // The glyph that reaches the terminal. Controls never do (U+FFFD instead, whatever the cell

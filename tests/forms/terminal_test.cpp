@@ -290,6 +290,44 @@ TEST(SizeNotice, NoRowIsWiderThanTheTerminal) {
   }
 }
 
+// The focused control's frame is marked in the cell model; how the mark is drawn depends on the
+// mode. Every cell here has the start screen's black on cyan.
+struct FocusCase {
+  const char* name;
+  ColourDepth depth;
+  bool unicode_lines;
+  bool reversed;  // whether the focused frame is drawn reversed against the others
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
+
+class FocusFrameStyle : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusFrameStyle, ShowsWhereTheLinesAloneCannot) {
+  const FocusCase& c = GetParam();
+  const Cell plain{U'─', {3, 0}};
+  Cell focused{U'═', {3, 0}};
+  focused.focus_frame = true;
+  const CellStyle unmarked = StyleFor(plain, c.depth, c.unicode_lines);
+  const CellStyle marked = StyleFor(focused, c.depth, c.unicode_lines);
+  // A cell without the mark looks as it always did.
+  EXPECT_EQ(unmarked, StyleFor(plain.colours, plain.highlight, c.depth));
+  EXPECT_EQ(marked.reverse, unmarked.reverse != c.reversed);
+  EXPECT_EQ(marked.pair, unmarked.pair);
+  EXPECT_EQ(marked.bold, unmarked.bold);
+  EXPECT_EQ(marked.underline, unmarked.underline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FocusFrameStyle,
+    testing::Values(FocusCase{"SixteenColoursUnicode", k16, true, false},
+                    FocusCase{"EightColoursUnicode", k8, true, false},
+                    FocusCase{"NoColourUnicode", kMono, true, true},
+                    FocusCase{"SixteenColoursLineDrawingSet", k16, false, true},
+                    FocusCase{"EightColoursLineDrawingSet", k8, false, true},
+                    FocusCase{"NoColourLineDrawingSet", kMono, false, true}),
+    [](const testing::TestParamInfo<FocusCase>& test) { return test.param.name; });
+
 struct RefusalCase {
   const char* name;
   const char* term;
