@@ -306,6 +306,7 @@ class CursesTerminal final : public Terminal {
   // made anew when the size changes, into the copy that the handlers are not reading.
   void prepare_signal_state(int rows) {
     std::string restore = TerminfoString("sgr0");
+    restore += TerminfoString("rmacs");
     restore += kMouseOff;
     restore += TerminfoString("cnorm");
     restore += TerminfoString("rmkx");
@@ -343,15 +344,25 @@ class CursesTerminal final : public Terminal {
   }
 
   void put_cell(int row, int col, const Cell& cell) {
-    char32_t glyph = DrawableGlyph(cell.glyph, utf8_);
-    // A character that the terminal would draw wider or not at all would shift the row.
-    if (utf8_ && glyph >= 0x80 && ::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'\uFFFD';
     // Only UTF-8 has double lines; the terminal's line-drawing set and ASCII do not.
     const CellStyle style = StyleFor(cell, depth_, utf8_);
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.reverse) attributes |= A_REVERSE;
     if (style.underline) attributes |= A_UNDERLINE;
+    char32_t glyph = DrawableGlyph(cell.glyph, utf8_);
+    // A character that the terminal would draw wider or not at all would shift the row.
+    if (utf8_ && glyph >= 0x80 && ::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'\uFFFD';
+    // Without UTF-8, lines come from the terminal's own line-drawing set: curses sends the
+    // letter that stands for the line between the switches in and out of the set. A glyph
+    // that the terminal's set lacks keeps its ASCII stand-in.
+    if (!utf8_) {
+      const std::optional<char> letter = AlternateSetLetter(cell.glyph);
+      if (letter && (NCURSES_ACS(*letter) & A_ALTCHARSET) != 0) {
+        glyph = static_cast<unsigned char>(*letter);
+        attributes |= A_ALTCHARSET;
+      }
+    }
     const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
     cchar_t out{};
     setcchar(&out, text, attributes, static_cast<short>(style.pair), nullptr);

@@ -128,6 +128,27 @@ inline char32_t DrawableGlyph(char32_t glyph, bool utf8) {
   return U'?';
 }
 
+// The letter that stands for a glyph in terminfo's line-drawing set (the VT100 names that its
+// acsc maps to the terminal's own characters), for terminals without UTF-8. That set has single
+// lines only, so double and mixed lines take the single line of the same shape.
+inline std::optional<char> AlternateSetLetter(char32_t glyph) {
+  struct Letter {
+    std::u32string_view glyphs;
+    char letter;
+  };
+  static constexpr Letter kLetters[] = {
+      {U"─═", 'q'},   {U"│║", 'x'},   {U"┌╔╒╓", 'l'}, {U"┐╗╕╖", 'k'}, {U"└╚╘╙", 'm'},
+      {U"┘╝╛╜", 'j'}, {U"├╠╞╟", 't'}, {U"┤╣╡╢", 'u'}, {U"┬╦╤╥", 'w'}, {U"┴╩╧╨", 'v'},
+      {U"┼╬╪╫", 'n'}, {U"↑", '-'},    {U"↓", '.'},    {U"←", ','},    {U"→", '+'},
+      {U"█", '0'},    {U"░▒▓", 'a'},  {U"♦", '`'},    {U"°", 'f'},    {U"±", 'g'},
+      {U"≤", 'y'},    {U"≥", 'z'},    {U"π", '{'},    {U"£", '}'},    {U"·∙", '~'},
+  };
+  for (const Letter& entry : kLetters) {
+    if (entry.glyphs.find(glyph) != std::u32string_view::npos) return entry.letter;
+  }
+  return std::nullopt;
+}
+
 // A character that get_wch delivered as text: the keys that arrive as control characters,
 // or a printable character; other controls are no key at all.
 inline std::optional<KeyEvent> CharacterKey(char32_t ch) {

@@ -328,6 +328,58 @@ INSTANTIATE_TEST_SUITE_P(
                     FocusCase{"NoColourLineDrawingSet", kMono, false, true}),
     [](const testing::TestParamInfo<FocusCase>& test) { return test.param.name; });
 
+// The VT100 letters of terminfo's line-drawing set, by the shape of the line: lqk / tnu / mvj
+// for the corners, tees and crossing, q and x for the lines.
+TEST(AlternateSetLetter, EveryLineOfTheCodePageTakesTheSingleLineOfItsShape) {
+  const struct {
+    std::u32string_view glyphs;
+    char letter;
+  } cases[] = {
+      {U"─═", 'q'},   {U"│║", 'x'},   {U"┌╔╒╓", 'l'}, {U"┐╗╕╖", 'k'},
+      {U"└╚╘╙", 'm'}, {U"┘╝╛╜", 'j'}, {U"├╠╞╟", 't'}, {U"┤╣╡╢", 'u'},
+      {U"┬╦╤╥", 'w'}, {U"┴╩╧╨", 'v'}, {U"┼╬╪╫", 'n'},
+  };
+  for (const auto& c : cases) {
+    for (const char32_t glyph : c.glyphs) {
+      EXPECT_EQ(AlternateSetLetter(glyph), std::optional<char>(c.letter)) << Hex(glyph);
+    }
+  }
+}
+
+TEST(AlternateSetLetter, ArrowsBlocksAndSymbolsThatTheSetHas) {
+  const std::pair<char32_t, char> cases[] = {
+      {U'↑', '-'}, {U'↓', '.'}, {U'←', ','}, {U'→', '+'}, {U'█', '0'}, {U'▒', 'a'},
+      {U'░', 'a'}, {U'▓', 'a'}, {U'♦', '`'}, {U'°', 'f'}, {U'±', 'g'}, {U'≤', 'y'},
+      {U'≥', 'z'}, {U'π', '{'}, {U'£', '}'}, {U'·', '~'}, {U'∙', '~'},
+  };
+  for (const auto& [glyph, letter] : cases) {
+    EXPECT_EQ(AlternateSetLetter(glyph), std::optional<char>(letter)) << Hex(glyph);
+  }
+  // Without an equivalent: the glyph keeps its ASCII stand-in.
+  for (const char32_t glyph : {U'A', U' ', U'▲', U'►', U'▄', U'■', U'é', U'☺', U'\uFFFD'}) {
+    EXPECT_EQ(AlternateSetLetter(glyph), std::nullopt) << Hex(glyph);
+  }
+}
+
+// Where the ASCII stand-ins and the line-drawing set both have a glyph, they agree on its kind:
+// a line goes across or down in both, a corner, tee or crossing is a '+' there.
+TEST(AlternateSetLetter, AgreesWithTheAsciiStandInOfEveryCodePageGlyph) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const std::optional<char> letter = AlternateSetLetter(glyph);
+    if (!letter) continue;
+    EXPECT_GE(glyph, 0x80u) << "byte " << byte << ": ASCII needs no line-drawing set";
+    const char32_t ascii = DrawableGlyph(glyph, false);
+    if (*letter == 'q') {
+      EXPECT_EQ(ascii, U'-') << "byte " << byte;
+    } else if (*letter == 'x') {
+      EXPECT_EQ(ascii, U'|') << "byte " << byte;
+    } else if (std::string_view("lkmjtuwvn").find(*letter) != std::string_view::npos) {
+      EXPECT_EQ(ascii, U'+') << "byte " << byte;
+    }
+  }
+}
+
 struct RefusalCase {
   const char* name;
   const char* term;
