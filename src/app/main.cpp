@@ -1,11 +1,9 @@
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,11 +25,6 @@ void CloseFileOnSignal() {
   if (g_file != nullptr && g_file->descriptor() >= 0) ::close(g_file->descriptor());
 }
 
-bool Utf8Codeset() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // The locale the environment asks for, by the precedence the C library gives the variables.
 std::string_view RequestedLocale() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -41,8 +34,8 @@ std::string_view RequestedLocale() {
   return {};
 }
 
-// Whether a locale's name ("de_DE.ISO-8859-1@euro") names a character set other than UTF-8.
-bool NamesAnotherCharacterSet(std::string_view name) {
+// Whether a locale's name ("de_DE.UTF-8@euro") names UTF-8 as its character set.
+bool NamesUtf8(std::string_view name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
   std::string charset;
@@ -50,24 +43,18 @@ bool NamesAnotherCharacterSet(std::string_view name) {
     if (ch != '-' && ch != '_')
       charset += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   }
-  return charset != "utf8";
+  return charset == "utf8";
 }
 
 // Only the character type follows the user's locale, so that frames and code page 437 glyphs
-// can be drawn; file bytes and numbers never depend on one. A locale of another character set
-// means a terminal of that set, where the bytes 0x80 to 0x9F that UTF-8 is full of are C1
-// controls: the drawing keeps to ASCII there. Only without any (C, POSIX, or a locale that is
-// not installed and names no character set) is a UTF-8 terminal assumed, the likeliest by far.
+// can be drawn; file bytes and numbers never depend on one. A locale that is not UTF-8, C and
+// POSIX included, means a terminal that is not either, where the bytes 0x80 to 0x9F that UTF-8
+// is full of may be C1 controls: the drawing keeps to ASCII and the terminal's own line-drawing
+// set there. A locale that is not installed still tells the terminal's character set by its
+// name.
 void SetUpCharacterType() {
-  const char* chosen = std::setlocale(LC_CTYPE, "");
-  if (chosen != nullptr && Utf8Codeset()) return;
-  const bool plain =
-      chosen == nullptr || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0;
-  if (!plain) return;
-  if (NamesAnotherCharacterSet(RequestedLocale()) ||
-      std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-    std::setlocale(LC_CTYPE, "C");
-  }
+  if (std::setlocale(LC_CTYPE, "") == nullptr && NamesUtf8(RequestedLocale()))
+    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void Dispatch(forms::Application& app, const forms::InputEvent& event) {
@@ -91,9 +78,10 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
 int main() {
   SetUpCharacterType();
   app::Program program;
-  std::unique_ptr<forms::Terminal> terminal = forms::Terminal::Open();
+  std::string refusal;
+  std::unique_ptr<forms::Terminal> terminal = forms::Terminal::Open(refusal);
   if (terminal == nullptr) {
-    std::fputs("veldanor: needs a terminal\n", stderr);
+    std::fputs(("veldanor: " + refusal + "\n").c_str(), stderr);
     return 1;
   }
   program.app.on_beep = [&terminal] { terminal->beep(); };

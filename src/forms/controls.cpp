@@ -20,9 +20,10 @@ namespace {
 constexpr char32_t kSingleFrame[] = {U'┌', U'─', U'┐', U'│', U'└', U'┘'};
 constexpr char32_t kDoubleFrame[] = {U'╔', U'═', U'╗', U'║', U'╚', U'╝'};
 
+// The focused control's frame is double, and marked for terminals that draw both alike.
 void DrawFrame(Screen& screen, int top, int left, int height, int width, Colours colours,
-               bool double_line) {
-  const char32_t* f = double_line ? kDoubleFrame : kSingleFrame;
+               bool focused) {
+  const char32_t* f = focused ? kDoubleFrame : kSingleFrame;
   int bottom = top + height - 1, right = left + width - 1;
   for (int c = left + 1; c < right; ++c) {
     screen.put(top, c, f[1], colours);
@@ -36,6 +37,7 @@ void DrawFrame(Screen& screen, int top, int left, int height, int width, Colours
   screen.put(top, right, f[2], colours);
   screen.put(bottom, left, f[4], colours);
   screen.put(bottom, right, f[5], colours);
+  if (focused) screen.mark_focus_frame(top, left, height, width);
 }
 
 Colours Swapped(Colours c) { return Colours{c.fore, c.back}; }
@@ -489,6 +491,8 @@ void ListBase::draw(Screen& screen, int top, int left, bool focused) const {
   if (top_entry_ > 0) screen.put(r0, c0 + width - 2, U'↑', colours);
   if (top_entry_ + visible_rows() < count())
     screen.put(r0 + height - 1, c0 + width - 2, U'↓', colours);
+  // The scroll arrows stand on the frame and share its mark.
+  if (focused) screen.mark_focus_frame(r0, c0, height, width);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,12 +32,26 @@ void Screen::clear(Colours colours) {
   unclip();
 }
 
+bool Screen::writable(int row, int col) const {
+  return row >= clip_.top && row < clip_.bottom && col >= clip_.left && col < clip_.right &&
+         row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+}
+
 void Screen::put(int row, int col, char32_t glyph, Colours colours, bool highlight) {
-  if (row < clip_.top || row >= clip_.bottom || col < clip_.left || col >= clip_.right) return;
-  if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
+  if (!writable(row, col)) return;
   // Nothing that a terminal would act on may reach a cell.
   if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) glyph = U'\uFFFD';
   cells_[row][col] = Cell{glyph, colours, highlight};
+}
+
+void Screen::mark_focus_frame(int row, int col, int height, int width) {
+  const int bottom = row + height - 1, right = col + width - 1;
+  for (int r = row; r <= bottom; ++r) {
+    for (int c = col; c <= right; ++c) {
+      const bool border = r == row || r == bottom || c == col || c == right;
+      if (border && writable(r, c)) cells_[r][c].focus_frame = true;
+    }
+  }
 }
 
 void Screen::fill(int row, int col, int height, int width, Colours colours) {

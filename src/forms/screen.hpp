@@ -22,6 +22,9 @@ struct Cell {
   char32_t glyph = U' ';
   Colours colours{};
   bool highlight = false;  // focus or selection, so it stays visible without colour
+  // A line of the focused control's frame, which the terminal marks where its lines cannot be
+  // double.
+  bool focus_frame = false;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -44,6 +47,9 @@ class Screen {
   // Writes are clipped to the grid, so a control may draw partly off screen.
   void put(int row, int col, char32_t glyph, Colours colours, bool highlight = false);
   void fill(int row, int col, int height, int width, Colours colours);
+  // Marks the border of the rectangle as the focused control's frame (within the clip); a later
+  // put() over a cell takes its mark away.
+  void mark_focus_frame(int row, int col, int height, int width);
   // Puts UTF-8 text, one code point a cell; returns the number of cells used.
   int write(int row, int col, std::string_view utf8, Colours colours, bool highlight = false);
 
@@ -62,6 +68,7 @@ class Screen {
   struct Clip {
     int top, left, bottom, right;  // bottom and right exclusive
   };
+  bool writable(int row, int col) const;  // inside the clip and the grid
   Clip clip_{0, 0, kScreenRows, kScreenCols};
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
 };

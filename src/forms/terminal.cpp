@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "forms/terminal_style.hpp"
+#include "forms/terminal_type.hpp"
 
 namespace veldanor::forms {
 
@@ -34,12 +35,19 @@ constexpr std::string_view kSgrMousePrefix = "\033[<";
 // Far above the codes that ncurses hands out to the terminal's extended keys.
 constexpr int kSgrMouseKey = 0x7E00;
 
-// What the signal handlers need, prepared by Open while it is still safe to allocate: the
-// bytes that put the terminal back, and its mode from before the forms.
+struct RestoreBytes {
+  char data[512] = {};
+  std::size_t length = 0;
+};
+
+// What the signal handlers need, prepared while it is still safe to allocate: the bytes that
+// put the terminal back, and its mode from before the forms.
 struct SignalState {
   int tty = -1;
-  char restore[512] = {};
-  std::size_t restore_length = 0;
+  // Two copies, since the bytes change with the terminal's size: a handler reads the current
+  // one while the other is being made.
+  RestoreBytes restore[2];
+  volatile sig_atomic_t current = 0;
   termios saved_mode{};
   bool have_saved_mode = false;
   void (*on_terminate)() = nullptr;
@@ -63,7 +71,8 @@ void WriteAll(int fd, std::string_view text) { WriteAll(fd, text.data(), text.si
 void RestoreTerminalFromSignal() {
   const SignalState& state = g_signal_state;
   if (state.tty < 0) return;
-  WriteAll(state.tty, state.restore, state.restore_length);
+  const RestoreBytes& bytes = state.restore[state.current];
+  WriteAll(state.tty, bytes.data, bytes.length);
   if (state.have_saved_mode) ::tcsetattr(state.tty, TCSANOW, &state.saved_mode);
 }
 
@@ -87,11 +96,10 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
-// A terminfo string as bytes to write, without its "$<5>" padding, which only a real
-// terminal's output routine would turn into delays.
-std::string TerminfoString(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+// Terminfo's bytes without their "$<5>" padding, which only a real terminal's output routine
+// would turn into delays.
+std::string WithoutPadding(const char* value) {
+  if (value == nullptr) return {};
   std::string out;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -105,6 +113,14 @@ std::string TerminfoString(const char* name) {
   }
   return out;
 }
+
+const char* TerminfoValue(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// A terminfo string as bytes to write.
+std::string TerminfoString(const char* name) { return WithoutPadding(TerminfoValue(name)); }
 
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
@@ -127,9 +143,10 @@ class CursesTerminal final : public Terminal {
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     set_escdelay(25);
+    flow_control_off();
     set_up_colours();
     set_up_mouse();
-    prepare_signal_state();
+    prepare_signal_state(getmaxy(stdscr));
   }
 
   ~CursesTerminal() override { close(); }
@@ -146,6 +163,7 @@ class CursesTerminal final : public Terminal {
       resumed_ = true;
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
+    if (rows != restore_rows_) prepare_signal_state(rows);
     if (rows < kScreenRows || cols < kScreenCols) {
       show_size_notice(rows, cols);
       return;
@@ -272,24 +290,45 @@ class CursesTerminal final : public Terminal {
     }
   }
 
-  void prepare_signal_state() {
+  // Ctrl+S and Ctrl+Q are no keys of the forms. With flow control on, Ctrl+S would stop the
+  // display while every keystroke still went into the file. Curses keeps the mode as its own,
+  // and gives back the one from before whenever it hands the terminal over.
+  void flow_control_off() {
+    termios mode{};
+    if (::tcgetattr(tty_, &mode) != 0) return;
+    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    ::tcsetattr(tty_, TCSANOW, &mode);
+    def_prog_mode();
+  }
+
+  // The bytes end with the cursor on the terminal's last line, where EXIT leaves it too, so that
+  // on a terminal without an alternate screen the shell's prompt comes below the forms. They are
+  // made anew when the size changes, into the copy that the handlers are not reading.
+  void prepare_signal_state(int rows) {
     std::string restore = TerminfoString("sgr0");
+    restore += TerminfoString("rmacs");
     restore += kMouseOff;
     restore += TerminfoString("cnorm");
     restore += TerminfoString("rmkx");
+    if (const char* move = TerminfoValue("cup"); move != nullptr && rows > 0)
+      restore += WithoutPadding(tiparm(move, rows - 1, 0));
     restore += TerminfoString("rmcup");
     SignalState& state = g_signal_state;
-    if (restore.size() <= sizeof state.restore) {
-      std::memcpy(state.restore, restore.data(), restore.size());
-      state.restore_length = restore.size();
-    }
+    const int spare = 1 - state.current;
+    RestoreBytes& bytes = state.restore[spare];
+    if (restore.size() > sizeof bytes.data) return;
+    std::memcpy(bytes.data, restore.data(), restore.size());
+    bytes.length = restore.size();
+    state.current = spare;
+    restore_rows_ = rows;
   }
 
   void show_size_notice(int rows, int cols) {
     erase();
     attrset(A_NORMAL);
-    const std::string notice = SizeNotice(cols, rows);
-    mvaddnstr(0, 0, notice.c_str(), cols);
+    const std::vector<std::string> notice = SizeNotice(cols, rows);
+    for (std::size_t i = 0; i < notice.size() && static_cast<int>(i) < rows; ++i)
+      mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), cols);
     set_cursor(0);
     refresh();
     switch_on_sgr_mouse();
@@ -305,14 +344,25 @@ class CursesTerminal final : public Terminal {
   }
 
   void put_cell(int row, int col, const Cell& cell) {
-    char32_t glyph = DrawableGlyph(cell.glyph, utf8_);
-    // A character that the terminal would draw wider or not at all would shift the row.
-    if (utf8_ && glyph >= 0x80 && ::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'\uFFFD';
-    const CellStyle style = StyleFor(cell.colours, cell.highlight, depth_);
+    // Only UTF-8 has double lines; the terminal's line-drawing set and ASCII do not.
+    const CellStyle style = StyleFor(cell, depth_, utf8_);
     attr_t attributes = A_NORMAL;
     if (style.bold) attributes |= A_BOLD;
     if (style.reverse) attributes |= A_REVERSE;
     if (style.underline) attributes |= A_UNDERLINE;
+    char32_t glyph = DrawableGlyph(cell.glyph, utf8_);
+    // A character that the terminal would draw wider or not at all would shift the row.
+    if (utf8_ && glyph >= 0x80 && ::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'\uFFFD';
+    // Without UTF-8, lines come from the terminal's own line-drawing set: curses sends the
+    // letter that stands for the line between the switches in and out of the set. A glyph
+    // that the terminal's set lacks keeps its ASCII stand-in.
+    if (!utf8_) {
+      const std::optional<char> letter = AlternateSetLetter(cell.glyph);
+      if (letter && (NCURSES_ACS(*letter) & A_ALTCHARSET) != 0) {
+        glyph = static_cast<unsigned char>(*letter);
+        attributes |= A_ALTCHARSET;
+      }
+    }
     const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
     cchar_t out{};
     setcchar(&out, text, attributes, static_cast<short>(style.pair), nullptr);
@@ -443,6 +493,7 @@ class CursesTerminal final : public Terminal {
   SCREEN* screen_;
   bool utf8_;
   ColourDepth depth_ = ColourDepth::Monochrome;
+  int restore_rows_ = -1;  // the terminal's height when the signal state was prepared
   bool own_sgr_mouse_ = false;
   bool sgr_mouse_pending_ = false;
   bool closed_ = false;
@@ -454,9 +505,17 @@ class CursesTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open() {
+std::unique_ptr<Terminal> Terminal::Open(std::string& refusal) {
+  refusal = "needs a terminal";
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return nullptr;
+  const TerminfoEntry entry = LookUpTerminalType(tty);
+  if (std::optional<std::string> refused = TerminalTypeRefusal(
+          std::getenv("TERM"), entry.described, entry.status, entry.addresses_cursor)) {
+    ::close(tty);
+    refusal = *refused;
+    return nullptr;
+  }
   // curses owns two streams of its own; the first descriptor stays for the signal handlers.
   FILE* out = nullptr;
   FILE* in = nullptr;
@@ -468,7 +527,6 @@ std::unique_ptr<Terminal> Terminal::Open() {
   const bool have_mode = ::tcgetattr(tty, &mode) == 0;
   SCREEN* screen = out != nullptr && in != nullptr ? newterm(nullptr, out, in) : nullptr;
   if (screen == nullptr) {
-    const int error = errno != 0 ? errno : ENOTTY;
     if (out != nullptr)
       std::fclose(out);
     else if (out_fd >= 0)
@@ -478,7 +536,6 @@ std::unique_ptr<Terminal> Terminal::Open() {
     else if (in_fd >= 0)
       ::close(in_fd);
     ::close(tty);
-    errno = error;
     return nullptr;
   }
   set_term(screen);

@@ -22,8 +22,9 @@ struct InputEvent {
 // over for plain output. The only code that talks to the terminal.
 class Terminal {
  public:
-  // Opens /dev/tty; nullptr (with errno set) when there is no terminal.
-  static std::unique_ptr<Terminal> Open();
+  // Opens /dev/tty. nullptr when the forms cannot be shown there, before anything is written
+  // to it, with the reason in `refusal` ("needs a terminal", "unknown terminal type 'foo'").
+  static std::unique_ptr<Terminal> Open(std::string& refusal);
   virtual ~Terminal() = default;
 
   virtual void draw(const Screen& screen) = 0;

@@ -4,13 +4,16 @@
 // given kind, which typed characters are keys, and how an SGR mouse report reads. Free of
 // curses so that the tests need no terminal.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
+#include "forms/text_layout.hpp"
 
 namespace veldanor::forms {
 
@@ -79,6 +82,17 @@ inline CellStyle StyleFor(Colours colours, bool highlight, ColourDepth depth) {
   return style;
 }
 
+// A cell as drawn on a terminal whose frames are Unicode lines or not (the terminal's own
+// line-drawing set, or ASCII), which knows no double lines. Only in colour with Unicode lines
+// does the focused control's double frame stand out by itself, as the forms were drawn; in
+// every other mode the frame is reversed against its surroundings.
+inline CellStyle StyleFor(const Cell& cell, ColourDepth depth, bool unicode_lines) {
+  CellStyle style = StyleFor(cell.colours, cell.highlight, depth);
+  const bool double_line_shows = unicode_lines && depth != ColourDepth::Monochrome;
+  if (cell.focus_frame && !double_line_shows) style.reverse = !style.reverse;
+  return style;
+}
+
 constexpr bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 // The glyph that reaches the terminal. Controls never do (U+FFFD instead, whatever the cell
@@ -112,6 +126,27 @@ inline char32_t DrawableGlyph(char32_t glyph, bool utf8) {
   if (glyph >= 0x2500 && glyph < 0x2580) return U'+';
   if (glyph >= 0x2580 && glyph < 0x25A0) return U'#';  // blocks and shades
   return U'?';
+}
+
+// The letter that stands for a glyph in terminfo's line-drawing set (the VT100 names that its
+// acsc maps to the terminal's own characters), for terminals without UTF-8. That set has single
+// lines only, so double and mixed lines take the single line of the same shape.
+inline std::optional<char> AlternateSetLetter(char32_t glyph) {
+  struct Letter {
+    std::u32string_view glyphs;
+    char letter;
+  };
+  static constexpr Letter kLetters[] = {
+      {U"─═", 'q'},   {U"│║", 'x'},   {U"┌╔╒╓", 'l'}, {U"┐╗╕╖", 'k'}, {U"└╚╘╙", 'm'},
+      {U"┘╝╛╜", 'j'}, {U"├╠╞╟", 't'}, {U"┤╣╡╢", 'u'}, {U"┬╦╤╥", 'w'}, {U"┴╩╧╨", 'v'},
+      {U"┼╬╪╫", 'n'}, {U"↑", '-'},    {U"↓", '.'},    {U"←", ','},    {U"→", '+'},
+      {U"█", '0'},    {U"░▒▓", 'a'},  {U"♦", '`'},    {U"°", 'f'},    {U"±", 'g'},
+      {U"≤", 'y'},    {U"≥", 'z'},    {U"π", '{'},    {U"£", '}'},    {U"·∙", '~'},
+  };
+  for (const Letter& entry : kLetters) {
+    if (entry.glyphs.find(glyph) != std::u32string_view::npos) return entry.letter;
+  }
+  return std::nullopt;
 }
 
 // A character that get_wch delivered as text: the keys that arrive as control characters,
@@ -209,11 +244,41 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
   return out;
 }
 
-// What a terminal smaller than the grid shows instead of the forms.
-inline std::string SizeNotice(int cols, int rows) {
-  return "Please make the terminal at least " + std::to_string(kScreenCols) + " x " +
-         std::to_string(kScreenRows) + " (now " + std::to_string(cols) + " x " +
-         std::to_string(rows) + ")";
+// What a terminal smaller than the grid shows instead of the forms, in rows of at most `cols`
+// characters. Keys do nothing while it shows, so it says how to leave.
+inline std::vector<std::string> SizeNotice(int cols, int rows) {
+  const std::string sentences[] = {
+      "Please make the terminal at least " + std::to_string(kScreenCols) + " x " +
+          std::to_string(kScreenRows) + " (now " + std::to_string(cols) + " x " +
+          std::to_string(rows) + ")",
+      "Ctrl+C ends the program",
+  };
+  std::vector<std::string> notice;
+  for (const std::string& sentence : sentences) {
+    for (const LineSpan& span : LayoutLines(sentence, std::max(cols, 1), false, true)) {
+      std::string_view line = std::string_view(sentence).substr(span.start, span.end - span.start);
+      while (line.starts_with(' ')) line.remove_prefix(1);
+      while (line.ends_with(' ')) line.remove_suffix(1);
+      if (!line.empty()) notice.emplace_back(line);
+    }
+  }
+  return notice;
+}
+
+// Why the forms cannot be shown on the terminal type that TERM names, if they cannot, from
+// setupterm's answer: `described` when it found a usable description, otherwise its status
+// (1 a hardcopy terminal, 0 a type unknown or too generic, -1 no terminfo database);
+// `addresses_cursor` when the description can move the cursor anywhere (cup). The name is
+// reduced to printable ASCII, since the message goes to the terminal.
+inline std::optional<std::string> TerminalTypeRefusal(const char* term, bool described, int status,
+                                                      bool addresses_cursor) {
+  if (term == nullptr || term[0] == '\0') return "the terminal type is not set (TERM)";
+  std::string name;
+  for (const char* p = term; *p != '\0'; ++p) name += *p >= 0x20 && *p < 0x7F ? *p : '?';
+  if (!described && status != 1) return "unknown terminal type '" + name + "'";
+  if (!described || !addresses_cursor)
+    return "the terminal type '" + name + "' cannot show a full-screen program";
+  return std::nullopt;
 }
 
 }  // namespace veldanor::forms

@@ -77,6 +77,25 @@ TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
   EXPECT_FALSE(HasText(rows, "Please make")) << session.dump();
 }
 
+// Keys do nothing while the notice shows; it says how to leave, and that way works.
+TEST(Display, SmallTerminalsNoticeSaysHowToLeave) {
+  SessionOptions options;
+  options.cols = 40;
+  options.rows = 10;
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for("Ctrl+C ends the program"));
+  // Too narrow for the notice on one row: its words come on the next rows.
+  const ScreenRows rows = session.screen();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "Please make the terminal at least 80 x") << session.dump();
+  EXPECT_EQ(rows[1], "25 (now 40 x 10)") << session.dump();
+  EXPECT_EQ(rows[2], "Ctrl+C ends the program") << session.dump();
+  session.send_keys({"C-c"});
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 130);
+  EXPECT_FALSE(session.modes().alternate_screen);
+}
+
 TEST(Display, GoesToTheTerminalWhenStandardStreamsAreRedirected) {
   SessionOptions options;
   options.stdin_from = "/dev/null";

@@ -309,12 +309,8 @@ std::string WriteFaultInjector::finished_log(milliseconds timeout) {
   return ReadAll(directory_.path() / "log");
 }
 
-std::string SanitizerOptionsUnderTrace() {
-  const char* existing = std::getenv("ASAN_OPTIONS");
-  std::string options = existing != nullptr ? existing : "";
-  if (!options.empty()) options += ':';
-  return "ASAN_OPTIONS=" + options + "detect_leaks=0";
-}
+// The tracer keeps LeakSanitizer from working; its failure would change the exit status.
+std::string SanitizerOptionsUnderTrace() { return SanitizerOptionsWithoutLeakCheck(); }
 
 // ---------------------------------------------------------------------------------------------
 std::vector<OutputPiece> ReadTerminalOutput(std::string_view s, OutputEncoding encoding) {
@@ -492,6 +488,13 @@ std::optional<int> LabelNumber(const ScreenRows& rows, int row, int col, int wid
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::string SanitizerOptionsWithoutLeakCheck() {
+  const char* existing = std::getenv("ASAN_OPTIONS");
+  std::string options = existing != nullptr ? existing : "";
+  if (!options.empty()) options += ':';
+  return "ASAN_OPTIONS=" + options + "detect_leaks=0";
 }
 
 ::testing::AssertionResult WaitForChange(const TmuxSession& session, const ScreenRows& before,

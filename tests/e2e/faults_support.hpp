@@ -118,6 +118,11 @@ std::vector<OutputPiece> ReadTerminalOutput(std::string_view stream,
 std::vector<std::string> ForeignOutput(std::string_view stream, std::string_view own,
                                        OutputEncoding encoding = OutputEncoding::Utf8);
 
+// An ASAN_OPTIONS entry for the program's environment that keeps the test's own options and
+// switches LeakSanitizer off, for runs where it cannot work or where a library's own leak would
+// turn the exit status into its report's.
+std::string SanitizerOptionsWithoutLeakCheck();
+
 // The cells of a screen row between two columns (one code point per cell), as UTF-8.
 std::string CellsAt(const ScreenRows& rows, int row, int col, int width);
 // The number a current-value label shows, if it shows one.

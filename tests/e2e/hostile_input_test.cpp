@@ -391,7 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalKind{"XtermLatin1", "xterm-256color", "en_US.ISO-8859-1", OutputEncoding::EightBit},
         // The name alone tells the terminal's character set when the locale is missing.
         TerminalKind{"XtermLatin9NotInstalled", "xterm-256color", "fr_FR.ISO-8859-15",
-                     OutputEncoding::EightBit, false}),
+                     OutputEncoding::EightBit, false},
+        // The C locale: frames from the terminal's line-drawing set, nothing above ASCII.
+        TerminalKind{"XtermCLocale", "xterm-256color", "C", OutputEncoding::EightBit, false}),
     [](const ::testing::TestParamInfo<TerminalKind>& test) { return test.param.name; });
 
 // The title that the hostile test watches does change when an OSC reaches the pane.

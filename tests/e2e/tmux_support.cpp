@@ -193,7 +193,10 @@ void ApplySgr(std::string_view parameters, StyledCell& pen) {
     const int code = number(codes[i]);
     const bool subparameter_off = codes[i] == "4:0";
     if (code == 0) {
+      // The character set is no attribute of SGR: tmux switches it with SO and SI alone.
+      const bool line_drawing = pen.line_drawing;
       pen = StyledCell{};
+      pen.line_drawing = line_drawing;
     } else if (code == 1) {
       pen.bold = true;
     } else if (code == 22) {
@@ -240,6 +243,9 @@ StyledRows ParseStyledCapture(std::string_view capture) {
     const auto byte = static_cast<unsigned char>(capture[i]);
     if (byte == '\n') {
       rows.emplace_back();
+      ++i;
+    } else if (byte == 0x0E || byte == 0x0F) {  // SO and SI: into and out of line drawing
+      pen.line_drawing = byte == 0x0E;
       ++i;
     } else if (byte == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
       std::size_t end = i + 2;
@@ -294,6 +300,10 @@ TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
   for (const std::string& entry : options.environment) {
     if (entry.starts_with("-")) {
       unset.push_back(entry.substr(1));
+      // env sets after it unsets: a default of the same name must not come back.
+      std::erase_if(assignments, [&entry](const std::string& assignment) {
+        return assignment.starts_with(entry.substr(1) + "=");
+      });
     } else {
       assignments.push_back(entry);
     }
@@ -504,11 +514,15 @@ testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
 }
 
 PaneModes TmuxSession::modes() const {
-  const std::string flags = Trimmed(tmux(
-      {"display-message", "-p", "-t", std::string(kPane),
-       "#{alternate_on}#{cursor_flag}#{mouse_any_flag}#{mouse_sgr_flag}#{keypad_cursor_flag}"}));
+  const std::string flags =
+      Trimmed(tmux({"display-message", "-p", "-t", std::string(kPane),
+                    "#{alternate_on}#{cursor_flag}#{mouse_any_flag}#{mouse_sgr_flag}"
+                    "#{keypad_cursor_flag} #{cursor_y} #{cursor_x}"}));
   auto on = [&flags](std::size_t i) { return i < flags.size() && flags[i] == '1'; };
-  return PaneModes{on(0), on(1), on(2), on(3), on(4)};
+  PaneModes modes{on(0), on(1), on(2), on(3), on(4)};
+  std::istringstream place(flags.substr(std::min(flags.find(' '), flags.size())));
+  place >> modes.cursor_row >> modes.cursor_col;
+  return modes;
 }
 
 std::string TmuxSession::terminal_mode_before() const {
@@ -517,6 +531,14 @@ std::string TmuxSession::terminal_mode_before() const {
 
 std::string TmuxSession::terminal_mode_after() const {
   return Trimmed(ReadWhole(base_ / "stty.after"));
+}
+
+std::string TmuxSession::terminal_settings_now() const {
+  const std::string tty =
+      Trimmed(tmux({"display-message", "-p", "-t", std::string(kPane), "#{pane_tty}"}));
+  const CommandResult result = Run({"stty", "-a", "-F", tty}, kCommandTimeout);
+  if (result.status != 0) throw std::runtime_error("stty -F " + tty + " failed: " + result.output);
+  return result.output;
 }
 
 AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)

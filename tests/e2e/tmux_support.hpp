@@ -63,6 +63,8 @@ struct PaneModes {
   bool mouse_reporting = false;  // any mouse mode: 1000, 1002 or 1003
   bool sgr_mouse = false;        // 1006
   bool application_cursor_keys = false;
+  int cursor_row = -1;  // where the cursor stands, from 0
+  int cursor_col = -1;
 };
 
 // One cell of the pane with its attributes. Colours are tmux's numbers: 0-7 normal, 8-15
@@ -74,6 +76,8 @@ struct StyledCell {
   bool bold = false;
   bool reverse = false;
   bool underline = false;
+  // Drawn from the terminal's line-drawing set: the glyph is the set's letter ('q' a line).
+  bool line_drawing = false;
   friend bool operator==(const StyledCell&, const StyledCell&) = default;
 };
 using StyledRows = std::vector<std::vector<StyledCell>>;
@@ -159,6 +163,8 @@ class TmuxSession {
   // `stty -g` of the terminal just before the program started and just after it ended.
   std::string terminal_mode_before() const;
   std::string terminal_mode_after() const;
+  // `stty -a` of the pane's terminal now, as the program has set it while it runs.
+  std::string terminal_settings_now() const;
 
   const std::filesystem::path& working_directory() const { return working_directory_; }
 

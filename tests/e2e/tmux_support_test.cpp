@@ -35,6 +35,11 @@ StyledCell Cell(std::string glyph, int fore, int back, bool bold = false, bool r
   return StyledCell{std::move(glyph), fore, back, bold, reverse, underline};
 }
 
+StyledCell LineDrawing(StyledCell cell) {
+  cell.line_drawing = true;
+  return cell;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyledCapture,
     ::testing::Values(
@@ -51,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"CarriedToNextLine", "\033[41ma\nb", 1, 0, Cell("b", -1, 1)},
         CaptureCase{"DefaultColours", "\033[31;41ma\033[39;49mb", 0, 1, Cell("b", -1, -1)},
         CaptureCase{"Utf8GlyphIsOneCell", "╔═x", 0, 2, Cell("x", -1, -1)},
-        CaptureCase{"HyperlinkSkipped", "\033]8;;http://x\033\\y", 0, 0, Cell("y", -1, -1)}),
+        CaptureCase{"HyperlinkSkipped", "\033]8;;http://x\033\\y", 0, 0, Cell("y", -1, -1)},
+        CaptureCase{"LineDrawingIsNoCell", "\016lq\017x", 0, 1, LineDrawing(Cell("q", -1, -1))},
+        CaptureCase{"LineDrawingEndsWithShiftIn", "\016lq\017x", 0, 2, Cell("x", -1, -1)},
+        // tmux switches the set once and carries it over attribute resets and rows.
+        CaptureCase{"LineDrawingOutlastsAReset", "\033[7m\016l\033[0mq", 0, 1,
+                    LineDrawing(Cell("q", -1, -1))},
+        CaptureCase{"LineDrawingCarriedToNextLine", "\016l\nx", 1, 0,
+                    LineDrawing(Cell("x", -1, -1))}),
     [](const ::testing::TestParamInfo<CaptureCase>& test) { return test.param.name; });
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "forms/glyphs.hpp"
 #include "forms/terminal_style.hpp"
 
 namespace veldanor::forms {
@@ -256,10 +260,161 @@ TEST(PlainLine, LetsNoControlThrough) {
   }
 }
 
-TEST(SizeNotice, NamesTheSizeNeededAndTheSizeNow) {
-  EXPECT_EQ(SizeNotice(70, 20), "Please make the terminal at least 80 x 25 (now 70 x 20)");
-  EXPECT_EQ(SizeNotice(80, 24), "Please make the terminal at least 80 x 25 (now 80 x 24)");
+TEST(SizeNotice, NamesTheSizeNeededTheSizeNowAndTheWayOut) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SizeNotice(70, 20), (Lines{"Please make the terminal at least 80 x 25 (now 70 x 20)",
+                                       "Ctrl+C ends the program"}));
+  EXPECT_EQ(SizeNotice(80, 24), (Lines{"Please make the terminal at least 80 x 25 (now 80 x 24)",
+                                       "Ctrl+C ends the program"}));
+  // A narrow terminal gets the words on more rows rather than cut off at its edge.
+  EXPECT_EQ(SizeNotice(30, 10), (Lines{"Please make the terminal at", "least 80 x 25 (now 30 x 10)",
+                                       "Ctrl+C ends the program"}));
+  EXPECT_EQ(SizeNotice(12, 10), (Lines{"Please make", "the terminal", "at least 80", "x 25 (now",
+                                       "12 x 10)", "Ctrl+C ends", "the program"}));
 }
+
+TEST(SizeNotice, NoRowIsWiderThanTheTerminal) {
+  for (const int cols : {1, 2, 5, 11, 23, 54, 55, 79}) {
+    std::string words;
+    for (const std::string& line : SizeNotice(cols, 3)) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(cols)) << '"' << line << '"';
+      EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ')
+          << '"' << line << "\" at " << cols;
+      for (const char ch : line)
+        if (ch != ' ') words += ch;
+    }
+    // Nothing is lost: the rows hold every character of the sentences but the blanks.
+    EXPECT_EQ(words, "Pleasemaketheterminalatleast80x25(now" + std::to_string(cols) +
+                         "x3)Ctrl+Cendstheprogram")
+        << cols << " columns";
+  }
+}
+
+// The focused control's frame is marked in the cell model; how the mark is drawn depends on the
+// mode. Every cell here has the start screen's black on cyan.
+struct FocusCase {
+  const char* name;
+  ColourDepth depth;
+  bool unicode_lines;
+  bool reversed;  // whether the focused frame is drawn reversed against the others
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
+
+class FocusFrameStyle : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusFrameStyle, ShowsWhereTheLinesAloneCannot) {
+  const FocusCase& c = GetParam();
+  const Cell plain{U'─', {3, 0}};
+  Cell focused{U'═', {3, 0}};
+  focused.focus_frame = true;
+  const CellStyle unmarked = StyleFor(plain, c.depth, c.unicode_lines);
+  const CellStyle marked = StyleFor(focused, c.depth, c.unicode_lines);
+  // A cell without the mark looks as it always did.
+  EXPECT_EQ(unmarked, StyleFor(plain.colours, plain.highlight, c.depth));
+  EXPECT_EQ(marked.reverse, unmarked.reverse != c.reversed);
+  EXPECT_EQ(marked.pair, unmarked.pair);
+  EXPECT_EQ(marked.bold, unmarked.bold);
+  EXPECT_EQ(marked.underline, unmarked.underline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FocusFrameStyle,
+    testing::Values(FocusCase{"SixteenColoursUnicode", k16, true, false},
+                    FocusCase{"EightColoursUnicode", k8, true, false},
+                    FocusCase{"NoColourUnicode", kMono, true, true},
+                    FocusCase{"SixteenColoursLineDrawingSet", k16, false, true},
+                    FocusCase{"EightColoursLineDrawingSet", k8, false, true},
+                    FocusCase{"NoColourLineDrawingSet", kMono, false, true}),
+    [](const testing::TestParamInfo<FocusCase>& test) { return test.param.name; });
+
+// The VT100 letters of terminfo's line-drawing set, by the shape of the line: lqk / tnu / mvj
+// for the corners, tees and crossing, q and x for the lines.
+TEST(AlternateSetLetter, EveryLineOfTheCodePageTakesTheSingleLineOfItsShape) {
+  const struct {
+    std::u32string_view glyphs;
+    char letter;
+  } cases[] = {
+      {U"─═", 'q'},   {U"│║", 'x'},   {U"┌╔╒╓", 'l'}, {U"┐╗╕╖", 'k'},
+      {U"└╚╘╙", 'm'}, {U"┘╝╛╜", 'j'}, {U"├╠╞╟", 't'}, {U"┤╣╡╢", 'u'},
+      {U"┬╦╤╥", 'w'}, {U"┴╩╧╨", 'v'}, {U"┼╬╪╫", 'n'},
+  };
+  for (const auto& c : cases) {
+    for (const char32_t glyph : c.glyphs) {
+      EXPECT_EQ(AlternateSetLetter(glyph), std::optional<char>(c.letter)) << Hex(glyph);
+    }
+  }
+}
+
+TEST(AlternateSetLetter, ArrowsBlocksAndSymbolsThatTheSetHas) {
+  const std::pair<char32_t, char> cases[] = {
+      {U'↑', '-'}, {U'↓', '.'}, {U'←', ','}, {U'→', '+'}, {U'█', '0'}, {U'▒', 'a'},
+      {U'░', 'a'}, {U'▓', 'a'}, {U'♦', '`'}, {U'°', 'f'}, {U'±', 'g'}, {U'≤', 'y'},
+      {U'≥', 'z'}, {U'π', '{'}, {U'£', '}'}, {U'·', '~'}, {U'∙', '~'},
+  };
+  for (const auto& [glyph, letter] : cases) {
+    EXPECT_EQ(AlternateSetLetter(glyph), std::optional<char>(letter)) << Hex(glyph);
+  }
+  // Without an equivalent: the glyph keeps its ASCII stand-in.
+  for (const char32_t glyph : {U'A', U' ', U'▲', U'►', U'▄', U'■', U'é', U'☺', U'\uFFFD'}) {
+    EXPECT_EQ(AlternateSetLetter(glyph), std::nullopt) << Hex(glyph);
+  }
+}
+
+// Where the ASCII stand-ins and the line-drawing set both have a glyph, they agree on its kind:
+// a line goes across or down in both, a corner, tee or crossing is a '+' there.
+TEST(AlternateSetLetter, AgreesWithTheAsciiStandInOfEveryCodePageGlyph) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const std::optional<char> letter = AlternateSetLetter(glyph);
+    if (!letter) continue;
+    EXPECT_GE(glyph, 0x80u) << "byte " << byte << ": ASCII needs no line-drawing set";
+    const char32_t ascii = DrawableGlyph(glyph, false);
+    if (*letter == 'q') {
+      EXPECT_EQ(ascii, U'-') << "byte " << byte;
+    } else if (*letter == 'x') {
+      EXPECT_EQ(ascii, U'|') << "byte " << byte;
+    } else if (std::string_view("lkmjtuwvn").find(*letter) != std::string_view::npos) {
+      EXPECT_EQ(ascii, U'+') << "byte " << byte;
+    }
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* term;
+  bool described;
+  int status;
+  bool addresses_cursor;
+  std::optional<std::string> refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalTypeRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TerminalTypeRefusalTest, SaysWhyTheFormsCannotBeShown) {
+  const RefusalCase& c = GetParam();
+  EXPECT_EQ(TerminalTypeRefusal(c.term, c.described, c.status, c.addresses_cursor), c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TerminalTypeRefusalTest,
+    testing::Values(
+        RefusalCase{"Usable", "xterm-256color", true, 1, true, std::nullopt},
+        RefusalCase{"NoCursorAddressing", "dumb", true, 1, false,
+                    "the terminal type 'dumb' cannot show a full-screen program"},
+        RefusalCase{"Hardcopy", "tty33", false, 1, false,
+                    "the terminal type 'tty33' cannot show a full-screen program"},
+        RefusalCase{"Unknown", "foo", false, 0, false, "unknown terminal type 'foo'"},
+        RefusalCase{"NoTerminfoDatabase", "xterm", false, -1, false,
+                    "unknown terminal type 'xterm'"},
+        RefusalCase{"Unset", nullptr, false, -1, false, "the terminal type is not set (TERM)"},
+        RefusalCase{"Empty", "", false, -1, false, "the terminal type is not set (TERM)"},
+        // The name is written to the terminal: none of its controls may reach it.
+        RefusalCase{"ControlsInTheName", "\033]0;x\007\2332J", false, 0, false,
+                    "unknown terminal type '?]0;x??2J'"}),
+    [](const testing::TestParamInfo<RefusalCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veldanor::forms

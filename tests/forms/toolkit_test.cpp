@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "forms/application.hpp"
 #include "forms/form.hpp"
@@ -173,6 +175,63 @@ TEST_F(Fixture, ComposedScreenShowsFramesCaptionsAndTheOverlap) {
   // Row 11 is the dialog's bottom edge; the inactive form beneath shows to its right.
   EXPECT_EQ(screen.row_text(11, 4, 36), "╚════════════════════════════╝     │");
   EXPECT_EQ(screen.row_text(13, 20, 20), "└──────────────────┘");
+}
+
+using Cells = std::set<std::pair<int, int>>;
+
+Cells FocusFrameCells(const Screen& screen) {
+  Cells marked;
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c)
+      if (screen.at(r, c).focus_frame) marked.insert({r, c});
+  return marked;
+}
+
+Cells Border(int top, int left, int height, int width) {
+  Cells border;
+  for (int r = top; r < top + height; ++r)
+    for (int c = left; c < left + width; ++c)
+      if (r == top || r == top + height - 1 || c == left || c == left + width - 1)
+        border.insert({r, c});
+  return border;
+}
+
+Cells Without(Cells cells, const Cells& covered) {
+  for (const auto& cell : covered) cells.erase(cell);
+  return cells;
+}
+
+// The focus mark travels with the focus and lies on the focused control's frame only, so that a
+// terminal that cannot draw double lines still shows which control has the focus.
+TEST_F(Fixture, TheFocusedControlsFrameAloneCarriesTheFocusMark) {
+  struct Stop {
+    const char* name;
+    Cells frame;  // on the screen: the dialog's inside begins at row 3, column 5
+  };
+  // Text3, drawn after Text2, covers part of its bottom line, which takes the mark there.
+  const Stop stops[] = {
+      {"Command1", Border(3 + 4, 5 + 1, 3, 8)},
+      {"Check1", {}},  // a check box has no frame; its colours show the focus
+      {"Text1", Border(3 + 0, 5 + 1, 3, 10)},
+      {"Text2", Without(Border(3 + 4, 5 + 12, 4, 14), Border(3 + 7, 5 + 14, 1, 10))},
+  };
+  app.show(dialog);
+  for (const Stop& stop : stops) {
+    ASSERT_EQ(focused(), stop.name);
+    Screen screen;
+    app.compose(screen);
+    EXPECT_EQ(FocusFrameCells(screen), stop.frame) << stop.name;
+    press(Key::Tab);
+  }
+}
+
+TEST_F(Fixture, AFormBehindTheActiveOneShowsNoFocusMark) {
+  app.show(dialog);
+  app.show(other);  // its button has the focus; the dialog's Command1 keeps its own
+  Screen screen;
+  app.compose(screen);
+  EXPECT_EQ(FocusFrameCells(screen), Border(9 + 1, 21 + 1, 3, 8));
+  EXPECT_EQ(dialog.focused()->name(), "Command1");
 }
 
 }  // namespace
