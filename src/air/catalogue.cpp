@@ -50,6 +50,18 @@ constexpr std::array<Field, 2 + kPlaneDescriptions.size()> MakeTextFields() {
 constexpr auto kWordFields = MakeWordFields();
 constexpr auto kTextFields = MakeTextFields();
 
+// Each form's entries stand together in the table, so that one run of it is the whole form.
+constexpr bool EachFormInOneRun() {
+  for (std::size_t first = 0; first < kPaintColours.size(); ++first) {
+    for (std::size_t later = first + 1; later < kPaintColours.size(); ++later) {
+      const std::string_view form = kPaintColours[first].form;
+      if (kPaintColours[later].form == form && kPaintColours[later - 1].form != form) return false;
+    }
+  }
+  return true;
+}
+static_assert(EachFormInOneRun());
+
 bool IsVariant(FieldKind kind) {
   return kind == FieldKind::VariantWord || kind == FieldKind::VariantPair ||
          kind == FieldKind::VariantText;
@@ -69,6 +81,13 @@ const Field& PaintColourField(std::string_view form, std::string_view surface) {
     throw std::out_of_range("no paint colour " + std::string(form) + " " + std::string(surface));
   }
   return found->field;
+}
+
+std::span<const PaintColour> FormPaintColours(std::string_view form) {
+  const auto of_form = [&](const PaintColour& paint) { return paint.form == form; };
+  const auto first = std::find_if(kPaintColours.begin(), kPaintColours.end(), of_form);
+  const auto end = std::find_if_not(first, kPaintColours.end(), of_form);
+  return {first, end};
 }
 
 const Field& DescriptionField(BasePlane plane) {

@@ -134,6 +134,8 @@ inline constexpr std::array<PaintColour, 27> kPaintColours{{
 }};
 // The colour entry of a form and surface; throws std::out_of_range for an unknown pair.
 const Field& PaintColourField(std::string_view form, std::string_view surface);
+// A colour form's entries, in the order of its rows on the screen; empty for an unknown form.
+std::span<const PaintColour> FormPaintColours(std::string_view form);
 
 // Table 6: PlaneDescription, 256 bytes at an absolute offset by BasePlane.
 inline constexpr int kDescriptionWidth = 256;

@@ -321,6 +321,31 @@ TEST(Catalogue, LooksUpColoursAndDescriptionsByTheirScreensNames) {
             DescriptionField(BasePlane::Fs50Dc9).offset);
 }
 
+// A colour form's rows take its entries in turn, so each form must get all of its own, in
+// screen order, and nothing of its neighbours in the table.
+TEST(Catalogue, GivesEachColourFormItsOwnEntriesInScreenOrder) {
+  struct Case {
+    const char* form;
+    std::vector<int> offsets;
+  };
+  const Case kCases[] = {
+      {"D9", {166, 168, 170, 174, 176, 180}},
+      {"sp", {166, 168}},
+      {"ca", {166, 168, 170}},
+      {"ce0", {172, 174, 176}},
+      {"cea", {178, 180, 182}},
+      {"lea", {172, 174, 176, 178, 180}},
+      {"le0", {166, 168, 170, 172, 174}},
+      {"ce", {}},
+      {"xx", {}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<int> offsets;
+    for (const PaintColour& paint : FormPaintColours(c.form)) offsets.push_back(paint.field.offset);
+    EXPECT_EQ(offsets, c.offsets) << c.form;
+  }
+}
+
 TEST_F(CatalogueFile, WordAndTextFieldsAreNotMixedUp) {
   open_with(RandomBytes(400, 37));
   EXPECT_THROW(ReadValue(file, kPlaneName), std::invalid_argument);

@@ -1,7 +1,5 @@
 #include "air/catalogue.hpp"
-#include "air/failure.hpp"
-#include "screens/editing/value_rows.hpp"
-#include "screens/screens.hpp"
+#include "screens/editing/value_form.hpp"
 
 namespace veldanor::screens {
 
@@ -40,14 +38,12 @@ constexpr ValueRow kRows[] = {
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeEngs(Screens& screens) {
-  auto form = std::make_unique<forms::Form>(kForm, kControls);
-  WireValueRows(*form, screens, kRows);
+  auto form = MakeValueForm(screens, kForm, kControls, kRows);
   // The only value screen that brings the menu back itself.
   form->button("Command1").on_click = [&screens] {
     screens.hide(FormId::Engs);
     screens.show(FormId::Chpar);
   };
-  form->button("Command2").on_click = [] { air::EndProgram(); };
   return form;
 }
 

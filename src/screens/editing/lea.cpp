@@ -1,4 +1,3 @@
-#include "screens/editing/colour_form.hpp"
 #include "screens/editing/learjet_colours.hpp"
 
 namespace veldanor::screens {
@@ -8,7 +7,7 @@ constexpr forms::FormSpec kForm{"lea", "LEA", kColourFormCaption, 7, 8, 17, 63, 
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeLea(Screens& screens) {
-  return MakeLearjetColourForm(screens, FormId::lea, kForm);
+  return MakeColourForm(screens, kForm, kLearjetColourRows);
 }
 
 }  // namespace veldanor::screens

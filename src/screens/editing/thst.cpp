@@ -1,7 +1,5 @@
 #include "air/catalogue.hpp"
-#include "air/failure.hpp"
-#include "screens/editing/value_rows.hpp"
-#include "screens/screens.hpp"
+#include "screens/editing/value_form.hpp"
 
 namespace veldanor::screens {
 
@@ -56,12 +54,7 @@ constexpr ValueRow kRows[] = {
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeThst(Screens& screens) {
-  auto form = std::make_unique<forms::Form>(kForm, kControls);
-  WireValueRows(*form, screens, kRows);
-  // The menu stays shown beneath, so hiding is enough to bring it back.
-  form->button("Command1").on_click = [&screens] { screens.hide(FormId::thst); };
-  form->button("Command2").on_click = [] { air::EndProgram(); };
-  return form;
+  return MakeValueForm(screens, kForm, kControls, kRows);
 }
 
 }  // namespace veldanor::screens
