@@ -100,16 +100,18 @@ int main() {
   program.app.show_outside = [&terminal](const std::vector<std::string>& lines) {
     terminal->show_outside(lines);
   };
+  forms::Screen screen;
+  program.app.on_refresh = [&program, &terminal, &screen] {
+    program.app.compose(screen);
+    terminal->draw(screen);
+  };
   g_file = &program.file;
   forms::InstallSignalHandlers(CloseFileOnSignal);
 
   try {
     program.start();
-    forms::Screen screen;
     for (;;) {
-      screen.clear();
-      program.app.compose(screen);
-      terminal->draw(screen);
+      program.app.refresh();
       Dispatch(program.app, terminal->read());
     }
   } catch (const air::ProgramExit& exit) {

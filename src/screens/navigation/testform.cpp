@@ -57,6 +57,8 @@ bool CanEnter(const std::string& path) {
 void OpenHighlighted(Screens& screens, forms::FileList& files) {
   if (files.highlighted() < 0 || files.file_name().empty()) return;
   screens.show(FormId::Chpar);
+  // On the terminal before the open, which may end the program with its report.
+  screens.app.refresh();
   const std::string name = files.file_name();
   screens.file.open(name);
 }
