@@ -39,14 +39,6 @@ using veldanor::testing::WordAt;
 constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 constexpr std::string_view kStdout = "stdout.txt";
 
-// The tracer keeps LeakSanitizer from working; its failure would change the exit status.
-std::string SanitizerOptionsUnderTrace() {
-  const char* existing = std::getenv("ASAN_OPTIONS");
-  std::string options = existing != nullptr ? existing : "";
-  if (!options.empty()) options += ':';
-  return "ASAN_OPTIONS=" + options + "detect_leaks=0";
-}
-
 std::size_t ShiftFor(int layout_code) { return layout_code == 4 ? 6 : layout_code == 5 ? 12 : 0; }
 
 // Where a word field lies in a file of the layout; a pair's both words.

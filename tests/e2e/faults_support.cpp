@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -241,14 +242,20 @@ std::string PaneRecorder::pane_title() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-WriteFaultInjector::WriteFaultInjector(pid_t program, std::string_view error, int nth)
+SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall,
+                                 std::string_view action, std::string_view when)
     : directory_("veldanor-strace") {
   const std::string log = (directory_.path() / "log").string();
   const std::string messages = (directory_.path() / "messages").string();
-  const std::string inject =
-      "inject=pwrite64:error=" + std::string(error) + ":when=" + std::to_string(nth);
-  const std::vector<std::string> arguments = {
-      "strace", "-p", std::to_string(program), "-e", "trace=pwrite64", "-e", inject, "-o", log};
+  std::string inject = "inject=";
+  inject += syscall;
+  inject += ":";
+  inject += action;
+  inject += ":when=";
+  inject += when;
+  const std::vector<std::string> arguments = {"strace", "-p",   std::to_string(program),
+                                              "-e",     "trace=" + std::string(syscall),
+                                              "-e",     inject, "-o", log};
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -266,11 +273,11 @@ WriteFaultInjector::WriteFaultInjector(pid_t program, std::string_view error, in
   }
 }
 
-WriteFaultInjector::~WriteFaultInjector() { finished_log(milliseconds(5000)); }
+SyscallInjector::~SyscallInjector() { finished_log(milliseconds(5000)); }
 
-std::string WriteFaultInjector::messages() const { return ReadAll(directory_.path() / "messages"); }
+std::string SyscallInjector::messages() const { return ReadAll(directory_.path() / "messages"); }
 
-::testing::AssertionResult WriteFaultInjector::attached(milliseconds timeout) {
+::testing::AssertionResult SyscallInjector::attached(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (messages().find("attached") != std::string::npos) return ::testing::AssertionSuccess();
@@ -285,11 +292,11 @@ std::string WriteFaultInjector::messages() const { return ReadAll(directory_.pat
   }
 }
 
-bool WriteFaultInjector::refused() const {
+bool SyscallInjector::refused() const {
   return messages().find("Operation not permitted") != std::string::npos;
 }
 
-std::string WriteFaultInjector::finished_log(milliseconds timeout) {
+std::string SyscallInjector::finished_log(milliseconds timeout) {
   if (tracer_ > 0) {
     const auto deadline = Clock::now() + timeout;
     int status = 0;
@@ -304,6 +311,13 @@ std::string WriteFaultInjector::finished_log(milliseconds timeout) {
     tracer_ = -1;
   }
   return ReadAll(directory_.path() / "log");
+}
+
+std::string SanitizerOptionsUnderTrace() {
+  const char* existing = std::getenv("ASAN_OPTIONS");
+  std::string options = existing != nullptr ? existing : "";
+  if (!options.empty()) options += ':';
+  return "ASAN_OPTIONS=" + options + "detect_leaks=0";
 }
 
 // ---------------------------------------------------------------------------------------------
