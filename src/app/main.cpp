@@ -15,6 +15,7 @@
 #include "app/ways_out.hpp"
 #include "forms/screen.hpp"
 #include "forms/terminal.hpp"
+#include "screens/navigation/backup.hpp"
 
 namespace {
 
@@ -23,8 +24,11 @@ using namespace veldanor;
 // The one file, for the signal handlers: the descriptor is closed as the process ends.
 const air::AirFile* g_file = nullptr;
 
-void CloseFileOnSignal() {
+// A signal ends the program: the file is closed, and a backup's copy being made, which would
+// otherwise stay as a hidden file that nothing lists or removes, is removed.
+void CleanUpOnSignal() {
   if (g_file != nullptr && g_file->descriptor() >= 0) ::close(g_file->descriptor());
+  screens::RemoveUnfinishedCopy();
 }
 
 bool Utf8Codeset() {
@@ -106,7 +110,7 @@ int main() {
     terminal->draw(screen);
   };
   g_file = &program.file;
-  forms::InstallSignalHandlers(CloseFileOnSignal);
+  forms::InstallSignalHandlers(CleanUpOnSignal);
 
   try {
     program.start();

@@ -1,8 +1,10 @@
 #include "support/files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,35 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteSparseFile(const std::string& path,
+                     const std::vector<std::pair<std::int64_t, std::string>>& data,
+                     std::int64_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  bool written = true;
+  for (const auto& [offset, bytes] : data) {
+    written = written && ::pwrite(fd, bytes.data(), bytes.size(), offset) ==
+                             static_cast<ssize_t>(bytes.size());
+  }
+  written = written && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written) throw std::runtime_error("cannot write " + path);
+}
+
+bool SameContents(const std::string& a, const std::string& b) {
+  std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
+  if (!in_a || !in_b) return false;
+  std::vector<char> block_a(1 << 20), block_b(1 << 20);
+  for (;;) {
+    in_a.read(block_a.data(), static_cast<std::streamsize>(block_a.size()));
+    in_b.read(block_b.data(), static_cast<std::streamsize>(block_b.size()));
+    if (in_a.gcount() != in_b.gcount() ||
+        !std::equal(block_a.begin(), block_a.begin() + in_a.gcount(), block_b.begin()))
+      return false;
+    if (in_a.gcount() == 0) return true;
+  }
 }
 
 std::string WithLayoutCode(std::string bytes, std::int16_t layout_code) {

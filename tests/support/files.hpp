@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace veldanor::testing {
 
@@ -30,6 +32,14 @@ std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
 std::int16_t WordAt(std::string_view bytes, std::size_t offset);
 // Puts a word, growing the text if it is too short.
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
+
+// A file of `size` bytes that holds the given bytes at the given offsets and holes elsewhere,
+// on a file system that keeps holes; flushed to disk, so that its blocks are counted.
+void WriteSparseFile(const std::string& path,
+                     const std::vector<std::pair<std::int64_t, std::string>>& data,
+                     std::int64_t size);
+// Whether two files hold the same bytes; read block by block, for files of gigabytes.
+bool SameContents(const std::string& a, const std::string& b);
 
 // The process's current directory, and a path with its links resolved (the path itself when
 // it cannot be resolved).
