@@ -242,8 +242,8 @@ std::string PaneRecorder::pane_title() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall,
-                                 std::string_view action, std::string_view when)
+SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::string_view action,
+                                 std::string_view when)
     : directory_("veldanor-strace") {
   const std::string log = (directory_.path() / "log").string();
   const std::string messages = (directory_.path() / "messages").string();
@@ -253,9 +253,9 @@ SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall,
   inject += action;
   inject += ":when=";
   inject += when;
-  const std::vector<std::string> arguments = {"strace", "-p",   std::to_string(program),
-                                              "-e",     "trace=" + std::string(syscall),
-                                              "-e",     inject, "-o", log};
+  const std::vector<std::string> arguments = {
+      "strace", "-p", std::to_string(program), "-e", "trace=" + std::string(syscall), "-e", inject,
+      "-o",     log};
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

@@ -383,17 +383,22 @@ TEST_P(MenuBeforeOpen, TheMenuIsPutOnTheTerminalBeforeTheFileIsOpened) {
   EXPECT_FALSE(drawn.front().file_open);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartScreen, MenuBeforeOpen,
-    ::testing::Values(
-        OpenOrderCase{"OpensNormally", [](const std::string&) {}, false, ""},
-        OpenOrderCase{"FileTheUserMayNeitherReadNorWrite",
-                      [](const std::string& root) { chmod((root + "/apple.air").c_str(), 0); },
-                      true, "Path/File access error"},
-        OpenOrderCase{"DirectoryRemoved",
-                      [](const std::string& root) { std::filesystem::remove_all(root); }, false,
-                      "Path not found"}),
-    [](const ::testing::TestParamInfo<OpenOrderCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(StartScreen, MenuBeforeOpen,
+                         ::testing::Values(OpenOrderCase{"OpensNormally", [](const std::string&) {},
+                                                         false, ""},
+                                           OpenOrderCase{"FileTheUserMayNeitherReadNorWrite",
+                                                         [](const std::string& root) {
+                                                           chmod((root + "/apple.air").c_str(), 0);
+                                                         },
+                                                         true, "Path/File access error"},
+                                           OpenOrderCase{"DirectoryRemoved",
+                                                         [](const std::string& root) {
+                                                           std::filesystem::remove_all(root);
+                                                         },
+                                                         false, "Path not found"}),
+                         [](const ::testing::TestParamInfo<OpenOrderCase>& test) {
+                           return std::string(test.param.name);
+                         });
 
 TEST_F(StartScreen, MenuCoversTheStartScreenOnceAFileIsOpen) {
   Start();
