@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
@@ -197,6 +199,31 @@ TEST_F(StartE2e, MouseAloneEntersADirectoryOpensAFileAndGoesBack) {
   session_.click(17, 38);
   ASSERT_TRUE(session_.wait_exit());
   EXPECT_EQ(session_.exit_status(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A directory whose path is longer than PATH_MAX
+
+TEST(LongPathE2e, StartedThereBothListsWorkAndADirectoryCanBeEnteredAndAFileOpened) {
+  const veldanor::testing::TempDir top;
+  veldanor::testing::DirectoryChain chain(veldanor::testing::RealPath(top.path()), PATH_MAX + 500);
+  chain.put_file("DEEP.AIR", 100);
+  chain.put_directory("Inner");
+  chain.put_file("Inner/IN.AIR", 300);
+  SessionOptions options;
+  options.working_directory = chain.short_path();  // the program sees the long one
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for(FilesShown({"DEEP.AIR"}), "the files of the long directory"));
+
+  // Dir1's highlight stands on the current level, the last row shown; Inner is next.
+  session.send_keys({"Tab", "Tab", "Tab", "Tab", "Down", "Enter"});
+  ASSERT_TRUE(session.wait_for(FilesShown({"IN.AIR"}), "the files of Inner"));
+  EXPECT_TRUE(
+      chain.is_directory("Inner", "/proc/" + std::to_string(session.program_pid()) + "/cwd"))
+      << "the program is not in Inner";
+
+  session.send_keys({"Tab", "Tab", "Down", "Enter"});  // Dir1 -> "*" -> File1
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
 }
 
 // ---------------------------------------------------------------------------------------------
