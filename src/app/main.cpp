@@ -13,6 +13,7 @@
 #include "app/ways_out.hpp"
 #include "forms/screen.hpp"
 #include "forms/terminal.hpp"
+#include "screens/navigation/backup.hpp"
 
 namespace {
 
@@ -21,8 +22,11 @@ using namespace veldanor;
 // The one file, for the signal handlers: the descriptor is closed as the process ends.
 const air::AirFile* g_file = nullptr;
 
-void CloseFileOnSignal() {
+// A signal ends the program: the file is closed, and a backup's copy being made, which would
+// otherwise stay as a hidden file that nothing lists or removes, is removed.
+void CleanUpOnSignal() {
   if (g_file != nullptr && g_file->descriptor() >= 0) ::close(g_file->descriptor());
+  screens::RemoveUnfinishedCopy();
 }
 
 // The locale the environment asks for, by the precedence the C library gives the variables.
@@ -88,16 +92,18 @@ int main() {
   program.app.show_outside = [&terminal](const std::vector<std::string>& lines) {
     terminal->show_outside(lines);
   };
+  forms::Screen screen;
+  program.app.on_refresh = [&program, &terminal, &screen] {
+    program.app.compose(screen);
+    terminal->draw(screen);
+  };
   g_file = &program.file;
-  forms::InstallSignalHandlers(CloseFileOnSignal);
+  forms::InstallSignalHandlers(CleanUpOnSignal);
 
   try {
     program.start();
-    forms::Screen screen;
     for (;;) {
-      screen.clear();
-      program.app.compose(screen);
-      terminal->draw(screen);
+      program.app.refresh();
       Dispatch(program.app, terminal->read());
     }
   } catch (const air::ProgramExit& exit) {

@@ -99,6 +99,10 @@ void Application::beep() {
   if (on_beep) on_beep();
 }
 
+void Application::refresh() {
+  if (on_refresh) on_refresh();
+}
+
 void Application::run_handler(const HandlerSite& site, const std::function<void()>& handler) {
   if (handler_runner) {
     handler_runner(site, handler);

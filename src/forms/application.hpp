@@ -55,6 +55,12 @@ class Application {
   int beeps() const { return beeps_; }
   std::function<void()> on_beep;
 
+  // Puts the forms as they stand on the terminal in the middle of a handler, for a step after
+  // which the program may end before the event loop draws again. The terminal backend sets
+  // on_refresh; headless it does nothing.
+  void refresh();
+  std::function<void()> on_refresh;
+
   HandlerRunner handler_runner;
   void run_handler(const HandlerSite& site, const std::function<void()>& handler);
 

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "forms/application.hpp"
+#include "forms/directories.hpp"
 #include "forms/form.hpp"
 #include "forms/glyphs.hpp"
 #include "forms/text_layout.hpp"
@@ -69,7 +70,9 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+// A relative path "." names the current directory, so its entries are named by their own.
 std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir == ".") return name;
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
@@ -80,11 +83,35 @@ bool Searchable(DIR* dir) { return faccessat(dirfd(dir), ".", X_OK, AT_EACCESS) 
 // list of a directory of 100,000 files. Links and unknown kinds are asked of stat, which
 // follows links. In a directory that may not be searched stat fails for every name, which
 // leaves them all out, so readdir's kind is not trusted there.
-bool EntryIs(mode_t kind, const std::string& dir, const dirent& entry, bool searchable) {
+bool EntryIs(mode_t kind, DIR* dir, const dirent& entry, bool searchable) {
   if (searchable && entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
     return static_cast<mode_t>(DTTOIF(entry.d_type)) == kind;
   struct stat st {};
-  return stat(JoinPath(dir, entry.d_name).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+  return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// The name under which the directory of a relative path is listed in its parent; "." when
+// the parent cannot be read or does not list it (the root, a mount point).
+std::string ListedName(const std::string& path) {
+  const std::string last = path.substr(path.rfind('/') + 1);
+  if (last != "." && last != "..") return last;
+  struct stat self {};
+  if (stat(path.c_str(), &self) != 0) return ".";
+  DIR* parent = opendir(JoinPath(path, "..").c_str());
+  if (!parent) return ".";
+  std::string name = ".";
+  while (const dirent* entry = readdir(parent)) {
+    const std::string_view candidate = entry->d_name;
+    if (entry->d_ino != self.st_ino || candidate == "." || candidate == "..") continue;
+    struct stat st {};
+    if (fstatat(dirfd(parent), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == self.st_dev && st.st_ino == self.st_ino) {
+      name = candidate;
+      break;
+    }
+  }
+  closedir(parent);
+  return name;
 }
 
 // The row that shows a position: the last one starting at or before it.
@@ -501,7 +528,7 @@ DirList::DirList(const ControlSpec& spec, Form& form, int index) : ListBase(spec
 bool DirList::set_path(std::string path) {
   if (path.empty()) return false;
   if (path != path_ && accept && !accept(path)) return false;
-  DIR* dir = opendir(path.c_str());
+  DIR* dir = OpenDirectoryListing(path);
   // A directory that may be entered but not read has nothing to list, but its levels are
   // known from its path, and they are the way back up.
   if (!dir && errno != EACCES) return false;
@@ -511,7 +538,7 @@ bool DirList::set_path(std::string path) {
     const dirent* entry = readdir(dir);
     if (!entry) break;
     if (IsHidden(entry->d_name)) continue;
-    if (EntryIs(S_IFDIR, path, *entry, searchable)) subdirs.emplace_back(entry->d_name);
+    if (EntryIs(S_IFDIR, dir, *entry, searchable)) subdirs.emplace_back(entry->d_name);
   }
   if (dir) closedir(dir);
   std::sort(subdirs.begin(), subdirs.end(), LessIgnoringCase);
@@ -519,26 +546,27 @@ bool DirList::set_path(std::string path) {
   labels_.clear();
   indents_.clear();
   paths_.clear();
-  // The levels from the root down to the path itself.
-  std::vector<std::string> levels{"/"};
-  for (std::size_t pos = 1; pos <= path.size();) {
-    std::size_t slash = path.find('/', pos);
-    if (slash == std::string::npos) slash = path.size();
-    if (slash > pos) levels.push_back(path.substr(0, slash));
-    pos = slash + 1;
+  auto add = [this](const std::string& label, int indent, std::string entry_path) {
+    labels_.push_back(SanitizedName(label));
+    indents_.push_back(indent);
+    paths_.push_back(std::move(entry_path));
+  };
+  if (path.front() == '/') {
+    // The levels from the root down to the path itself.
+    add("/", 0, "/");
+    for (std::size_t pos = 1; pos <= path.size();) {
+      std::size_t slash = path.find('/', pos);
+      if (slash == std::string::npos) slash = path.size();
+      if (slash > pos) add(path.substr(pos, slash - pos), count(), path.substr(0, slash));
+      pos = slash + 1;
+    }
+  } else {
+    // Nothing above is known by name: the way up, then the directory itself.
+    add("..", 0, JoinPath(path, ".."));
+    add(ListedName(path), 1, path);
   }
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    std::string name = i == 0 ? "/" : levels[i].substr(levels[i].rfind('/') + 1);
-    labels_.push_back(SanitizedName(name));
-    indents_.push_back(static_cast<int>(i));
-    paths_.push_back(levels[i]);
-  }
-  int current = static_cast<int>(levels.size()) - 1;
-  for (const auto& name : subdirs) {
-    labels_.push_back(SanitizedName(name));
-    indents_.push_back(static_cast<int>(levels.size()));
-    paths_.push_back(JoinPath(levels.back(), name));
-  }
+  const int current = count() - 1;
+  for (const auto& name : subdirs) add(name, current + 1, JoinPath(path, name));
   bool changed = path != path_;
   path_ = std::move(path);
   top_entry_ = 0;
@@ -608,11 +636,11 @@ void FileList::set_path(std::string path) {
   names_.clear();
   labels_.clear();
   indents_.clear();
-  if (DIR* dir = opendir(path_.c_str())) {
+  if (DIR* dir = OpenDirectoryListing(path_)) {
     const bool searchable = Searchable(dir);
     while (dirent* entry = readdir(dir)) {
       if (IsHidden(entry->d_name) || !MatchesPattern(entry->d_name, pattern)) continue;
-      if (EntryIs(S_IFREG, path_, *entry, searchable)) names_.emplace_back(entry->d_name);
+      if (EntryIs(S_IFREG, dir, *entry, searchable)) names_.emplace_back(entry->d_name);
     }
     closedir(dir);
   }

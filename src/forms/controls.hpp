@@ -184,7 +184,10 @@ class ListBase : public Control {
   int top_entry_ = 0;
 };
 
-// The levels from the root down to Path, then the subdirectories of Path.
+// The levels from the root down to Path, then the subdirectories of Path. A relative Path
+// names a directory from the current one, for when its absolute name cannot be known: the
+// list is then the way up (".."), the directory itself and its subdirectories, each by a
+// path relative to the current directory too. Paths of any length can be shown.
 class DirList : public ListBase {
  public:
   DirList(const ControlSpec& spec, Form& form, int index);

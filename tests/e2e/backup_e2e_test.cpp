@@ -1,18 +1,24 @@
 // The backup in a real terminal: COPY FILES, YES, COPY, OK on the real program, and the copies
 // it leaves beside the aircraft files.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
@@ -164,7 +170,7 @@ TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
   options.environment = {SanitizerOptionsUnderTrace()};
   TmuxSession session(options);
   ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
-  WriteFaultInjector injector(session.program_pid(), "EIO", 0, "fsync,fdatasync");
+  SyscallInjector injector(session.program_pid(), "fsync,fdatasync", "error=EIO", "1+");
   const ::testing::AssertionResult attached = injector.attached();
   if (!attached && injector.refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
   ASSERT_TRUE(attached);
@@ -193,6 +199,133 @@ TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Large sparse files
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+
+// An aircraft file of a gigabyte that holds four megabytes: a megabyte of data every 256 MiB.
+void WriteSparsePlane(const fs::path& path) {
+  std::vector<std::pair<std::int64_t, std::string>> data;
+  for (int i = 0; i < 4; ++i) data.emplace_back(i * 256 * kMiB, Bytes(static_cast<int>(kMiB), i));
+  veldanor::testing::WriteSparseFile(path.string(), data, 1024 * kMiB);
+}
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+std::set<std::string> Names(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// From the start screen to the reminder, whose COPY has the focus.
+::testing::AssertionResult UpToCopy(TmuxSession& session) {
+  if (auto shown = session.wait_for("VELDANOR 2.2"); !shown) return shown;
+  session.click(kCopyFilesRow, kCopyFilesCol);
+  if (auto shown = session.wait_for("Would you like"); !shown) return shown;
+  session.send_keys({"Enter"});  // YES
+  return session.wait_for("Please make sure");
+}
+
+TEST(BackupEndToEnd, ASparseFilesCopyIsSparseAndExact) {
+  PlaneDirectory dir;
+  WriteSparsePlane(dir.path() / "BIG.AIR");
+  const struct stat original = StatusOf(dir.path() / "BIG.AIR");
+  if (original.st_blocks * 512 >= original.st_size) GTEST_SKIP() << "no holes on this file system";
+
+  TmuxSession session(StartingIn(dir.path()));
+  ASSERT_TRUE(UpToCopy(session));
+  session.send_keys({"Enter"});  // COPY
+  ASSERT_TRUE(session.wait_for("COPIES MADE!"));
+
+  const struct stat copy = StatusOf(dir.path() / "BIG.OLD");
+  EXPECT_EQ(copy.st_size, original.st_size);
+  EXPECT_LE(copy.st_blocks, original.st_blocks) << "the holes were filled in the copy";
+  EXPECT_TRUE(veldanor::testing::SameContents((dir.path() / "BIG.AIR").string(),
+                                              (dir.path() / "BIG.OLD").string()));
+}
+
+// Where the file system cannot tell data from holes, every byte is copied.
+TEST(BackupEndToEnd, WithoutHolesToSeekTheWholeFileIsCopied) {
+  PlaneDirectory dir;
+  dir.write("SIM1.AIR", Bytes(300000, 5));
+  dir.write("SIM1.OLD", "an older copy");
+  SessionOptions options = StartingIn(dir.path());
+  options.environment = {SanitizerOptionsUnderTrace()};
+  TmuxSession session(options);
+  ASSERT_TRUE(UpToCopy(session));
+  SyscallInjector injector(session.program_pid(), "lseek", "error=EINVAL", "1+");
+  const ::testing::AssertionResult attached = injector.attached();
+  if (!attached && injector.refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
+  ASSERT_TRUE(attached);
+  session.send_keys({"Enter"});  // COPY
+  ASSERT_TRUE(session.wait_for("COPIES MADE!"));
+  EXPECT_EQ(dir.read("SIM1.OLD"), Bytes(300000, 5));
+  session.send_keys({"Enter"});  // OK
+  ASSERT_TRUE(session.wait_for([](const ScreenRows& rows) { return !Shows(rows, "COPIES MADE!"); },
+                               "the notice gone"));
+  session.click(kExitRow, kExitCol);
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_NE(injector.finished_log().find("(INJECTED)"), std::string::npos)
+      << "the backup never asked where the data lies";
+}
+
+// A signal that ends the program while a copy is being made.
+struct Interruption {
+  const char* name;
+  int signal_number;
+  const char* signal_name;
+  const char* syscall;  // sent as this call of the copy returns
+  const char* when;
+};
+
+void PrintTo(const Interruption& c, std::ostream* out) { *out << c.name; }
+
+class InterruptedBackup : public ::testing::TestWithParam<Interruption> {};
+
+TEST_P(InterruptedBackup, LeavesNoTemporaryFileAndTheOldCopyAsItWas) {
+  const Interruption& c = GetParam();
+  PlaneDirectory dir;
+  WriteSparsePlane(dir.path() / "BIG.AIR");
+  dir.write("BIG.OLD", "an older copy");
+  dir.write("SIM1.AIR", Bytes(100, 1));
+  const std::set<std::string> before = Names(dir.path());
+
+  SessionOptions options = StartingIn(dir.path());
+  options.environment = {SanitizerOptionsUnderTrace()};
+  TmuxSession session(options);
+  ASSERT_TRUE(UpToCopy(session));
+  SyscallInjector injector(session.program_pid(), c.syscall, std::string("signal=") + c.signal_name,
+                           c.when);
+  const ::testing::AssertionResult attached = injector.attached();
+  if (!attached && injector.refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
+  ASSERT_TRUE(attached);
+  session.send_keys({"Enter"});  // COPY
+  ASSERT_TRUE(session.wait_exit());
+
+  EXPECT_EQ(session.exit_status(), 128 + c.signal_number);
+  const std::string log = injector.finished_log();
+  EXPECT_NE(log.find(std::string("--- ") + c.signal_name + " "), std::string::npos)
+      << "the signal did not come during the copy:\n"
+      << log;
+  EXPECT_EQ(Names(dir.path()), before) << "no temporary copy, no new copy";
+  EXPECT_EQ(dir.read("BIG.OLD"), "an older copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedBackup,
+    ::testing::Values(Interruption{"TermWhileTheDataIsCopied", SIGTERM, "SIGTERM",
+                                   "copy_file_range", "2"},
+                      Interruption{"HangUpAsTheCopyIsFlushed", SIGHUP, "SIGHUP", "fsync", "1"},
+                      Interruption{"CtrlCAsItsPermissionsAreSet", SIGINT, "SIGINT", "fchmod", "1"}),
+    [](const ::testing::TestParamInfo<Interruption>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veldanor::e2e

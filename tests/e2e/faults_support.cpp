@@ -242,15 +242,19 @@ std::string PaneRecorder::pane_title() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-WriteFaultInjector::WriteFaultInjector(pid_t program, std::string_view error, int nth,
-                                       std::string_view calls)
+SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::string_view action,
+                                 std::string_view when)
     : directory_("veldanor-strace") {
   const std::string log = (directory_.path() / "log").string();
   const std::string messages = (directory_.path() / "messages").string();
-  std::string inject = "inject=" + std::string(calls) + ":error=" + std::string(error);
-  if (nth > 0) inject += ":when=" + std::to_string(nth);
+  std::string inject = "inject=";
+  inject += syscall;
+  inject += ":";
+  inject += action;
+  inject += ":when=";
+  inject += when;
   const std::vector<std::string> arguments = {
-      "strace", "-p", std::to_string(program), "-e", "trace=" + std::string(calls), "-e", inject,
+      "strace", "-p", std::to_string(program), "-e", "trace=" + std::string(syscall), "-e", inject,
       "-o",     log};
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -269,11 +273,11 @@ WriteFaultInjector::WriteFaultInjector(pid_t program, std::string_view error, in
   }
 }
 
-WriteFaultInjector::~WriteFaultInjector() { finished_log(milliseconds(5000)); }
+SyscallInjector::~SyscallInjector() { finished_log(milliseconds(5000)); }
 
-std::string WriteFaultInjector::messages() const { return ReadAll(directory_.path() / "messages"); }
+std::string SyscallInjector::messages() const { return ReadAll(directory_.path() / "messages"); }
 
-::testing::AssertionResult WriteFaultInjector::attached(milliseconds timeout) {
+::testing::AssertionResult SyscallInjector::attached(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (messages().find("attached") != std::string::npos) return ::testing::AssertionSuccess();
@@ -288,11 +292,11 @@ std::string WriteFaultInjector::messages() const { return ReadAll(directory_.pat
   }
 }
 
-bool WriteFaultInjector::refused() const {
+bool SyscallInjector::refused() const {
   return messages().find("Operation not permitted") != std::string::npos;
 }
 
-std::string WriteFaultInjector::finished_log(milliseconds timeout) {
+std::string SyscallInjector::finished_log(milliseconds timeout) {
   if (tracer_ > 0) {
     const auto deadline = Clock::now() + timeout;
     int status = 0;

@@ -48,26 +48,26 @@ class PaneRecorder {
   TemporaryDirectory directory_;
 };
 
-// strace attached to a running program, making one of its positioned writes fail: the
-// `nth` pwrite64 after the attach fails with `error` (an errno name such as "ENOSPC") and
-// is never carried out; the writes before and after it are left alone. Other system calls
-// (`calls`, as strace lists them: "fsync,fdatasync") can be made to fail instead, and with
-// `nth` 0 every one of them does. Detaches when the program ends; the destructor waits for
-// that and kills the tracer should it linger.
-class WriteFaultInjector {
+// strace attached to a running program, tampering with one of its system calls: from the
+// `when`th call after the attach (strace's "when=": "3" the third only, "2+" the second and
+// every later one), each is given the `action` in strace's terms: "error=ENOSPC" fails it
+// with that error and never carries it out, "signal=SIGTERM" carries it out and then sends
+// the program that signal. Calls before are left alone. Detaches when the program ends; the
+// destructor waits for that and kills the tracer should it linger.
+class SyscallInjector {
  public:
-  WriteFaultInjector(pid_t program, std::string_view error, int nth,
-                     std::string_view calls = "pwrite64");
-  ~WriteFaultInjector();
-  WriteFaultInjector(const WriteFaultInjector&) = delete;
-  WriteFaultInjector& operator=(const WriteFaultInjector&) = delete;
+  SyscallInjector(pid_t program, std::string_view syscall, std::string_view action,
+                  std::string_view when);
+  ~SyscallInjector();
+  SyscallInjector(const SyscallInjector&) = delete;
+  SyscallInjector& operator=(const SyscallInjector&) = delete;
 
-  // Waits until the tracer holds the program; only then do its writes count.
+  // Waits until the tracer holds the program; only then do its calls count.
   ::testing::AssertionResult attached(std::chrono::milliseconds timeout = kDefaultTimeout);
   // Whether the attach was refused for want of privileges (no ptrace in this container).
   bool refused() const;
-  // Waits for the tracer to end, then returns its log: one line per traced write, the
-  // injected one marked "(INJECTED)".
+  // Waits for the tracer to end, then returns its log: one line per traced call, the
+  // tampered ones marked "(INJECTED)".
   std::string finished_log(std::chrono::milliseconds timeout = kDefaultTimeout);
 
  private:
@@ -77,8 +77,17 @@ class WriteFaultInjector {
   pid_t tracer_ = -1;
 };
 
-// The entry for SessionOptions::environment that keeps LeakSanitizer from running in a
-// program under a tracer, where it cannot work and its failure would change the exit status.
+// Makes one of the program's positioned writes fail: the `nth` pwrite64 after the attach
+// fails with `error` (an errno name such as "ENOSPC"); the writes before and after it are
+// left alone.
+class WriteFaultInjector : public SyscallInjector {
+ public:
+  WriteFaultInjector(pid_t program, std::string_view error, int nth)
+      : SyscallInjector(program, "pwrite64", "error=" + std::string(error), std::to_string(nth)) {}
+};
+
+// The environment entry for a program run under a tracer, which keeps LeakSanitizer from
+// working: its failure would change the exit status.
 std::string SanitizerOptionsUnderTrace();
 
 // A terminal output stream read into its pieces.

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
@@ -194,6 +200,113 @@ TEST_F(StartE2e, MouseAloneEntersADirectoryOpensAFileAndGoesBack) {
   ASSERT_TRUE(session_.wait_exit());
   EXPECT_EQ(session_.exit_status(), 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// A directory whose path is longer than PATH_MAX
+
+TEST(LongPathE2e, StartedThereBothListsWorkAndADirectoryCanBeEnteredAndAFileOpened) {
+  const veldanor::testing::TempDir top;
+  veldanor::testing::DirectoryChain chain(veldanor::testing::RealPath(top.path()), PATH_MAX + 500);
+  chain.put_file("DEEP.AIR", 100);
+  chain.put_directory("Inner");
+  chain.put_file("Inner/IN.AIR", 300);
+  SessionOptions options;
+  options.working_directory = chain.short_path();  // the program sees the long one
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for(FilesShown({"DEEP.AIR"}), "the files of the long directory"));
+
+  // Dir1's highlight stands on the current level, the last row shown; Inner is next.
+  session.send_keys({"Tab", "Tab", "Tab", "Tab", "Down", "Enter"});
+  ASSERT_TRUE(session.wait_for(FilesShown({"IN.AIR"}), "the files of Inner"));
+  EXPECT_TRUE(
+      chain.is_directory("Inner", "/proc/" + std::to_string(session.program_pid()) + "/cwd"))
+      << "the program is not in Inner";
+
+  session.send_keys({"Tab", "Tab", "Down", "Enter"});  // Dir1 -> "*" -> File1
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
+}
+
+// ---------------------------------------------------------------------------------------------
+// An open that fails
+
+// The text that terminal output writes, in order: its characters, and a blank for every cell
+// that a cursor-forward sequence steps over unchanged; every other sequence left out.
+std::string TextWritten(std::string_view stream) {
+  std::string text;
+  for (const OutputPiece& piece : ReadTerminalOutput(stream)) {
+    if (piece.kind == OutputPiece::Kind::Text) {
+      text += piece.bytes;
+    } else if (piece.kind == OutputPiece::Kind::Csi && piece.bytes.back() == 'C') {
+      const int cells = std::atoi(piece.bytes.c_str() + 2);
+      text.append(static_cast<std::size_t>(cells > 0 ? cells : 1), ' ');
+    }
+  }
+  return text;
+}
+
+struct FailingOpen {
+  const char* name;
+  // Makes the open of ROOT.AIR fail, once its list has been drawn: by a change on disk, or
+  // with the program traced, through an injected refusal of every open.
+  std::function<void(const fs::path& root)> spoil;
+  bool refused_by_tracer;
+  std::string message;  // the report's
+};
+
+void PrintTo(const FailingOpen& c, std::ostream* out) { *out << c.name; }
+
+class FailingOpenE2e : public ::testing::TestWithParam<FailingOpen> {};
+
+// The report is written once the display is down; what the user saw before it is in the
+// bytes written to the terminal: the menu's caption, then the report.
+TEST_P(FailingOpenE2e, TheMenuReachesTheTerminalBeforeTheReport) {
+  const FailingOpen& c = GetParam();
+  AircraftTree tree;
+  PaneRecorder recorder;
+  SessionOptions options;
+  options.working_directory = tree.root();
+  options.before_program = recorder.before_program();
+  // The report comes on the terminal; with no terminal for standard input no key is awaited.
+  options.stdin_from = "/dev/null";
+  if (c.refused_by_tracer) options.environment = {SanitizerOptionsUnderTrace()};
+  TmuxSession session(options);
+  ASSERT_TRUE(recorder.ready());
+  ASSERT_TRUE(session.wait_for(FilesShown({"ROOT.AIR", "SECOND.AIR"}), "the start files"));
+
+  std::optional<SyscallInjector> injector;
+  if (c.refused_by_tracer) {
+    // Like a file that the user may neither read nor write: every way of opening it refused.
+    injector.emplace(session.program_pid(), "openat", "error=EACCES", "1+");
+    const ::testing::AssertionResult attached = injector->attached();
+    if (!attached && injector->refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
+    ASSERT_TRUE(attached);
+  }
+  c.spoil(tree.root());
+  session.send_keys({"Down", "Enter"});
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 255);
+
+  const std::string written = TextWritten(recorder.settled());
+  const std::size_t report = written.find(c.message + " in module TESTFORM");
+  ASSERT_NE(report, std::string::npos) << "no report in:\n" << written;
+  const std::size_t menu = written.find(kMenuCaption);
+  ASSERT_NE(menu, std::string::npos) << "the menu never reached the terminal:\n" << written;
+  EXPECT_LT(menu, report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartE2e, FailingOpenE2e,
+    ::testing::Values(
+        FailingOpen{"OpenRefused", [](const fs::path&) {}, true, "Path/File access error"},
+        FailingOpen{"NameTakenByADirectory",
+                    [](const fs::path& root) {
+                      fs::remove(root / "ROOT.AIR");
+                      fs::create_directory(root / "ROOT.AIR");
+                    },
+                    false, "Path/File access error"},
+        FailingOpen{"DirectoryRemoved", [](const fs::path& root) { fs::remove_all(root); }, false,
+                    "Path not found"}),
+    [](const ::testing::TestParamInfo<FailingOpen>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace veldanor::e2e

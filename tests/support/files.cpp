@@ -2,9 +2,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +34,130 @@ TempDir::TempDir() {
   ::chmod(path_.c_str(), 0755);
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Directories a test made unwritable must be writable again to be emptied.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0755);
+namespace {
+
+// Empties a directory through descriptors, so that no path is needed, however deep the tree;
+// directories that a test made unreadable or unwritable are opened up first.
+void RemoveEntries(int dir) {
+  const int listing_fd = ::dup(dir);
+  DIR* listing = listing_fd < 0 ? nullptr : ::fdopendir(listing_fd);
+  if (listing == nullptr) {
+    if (listing_fd >= 0) ::close(listing_fd);
+    return;
   }
-  std::filesystem::remove_all(path_, ignored);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : names) {
+    struct stat status {};
+    if (::fstatat(dir, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(status.st_mode)) {
+      ::unlinkat(dir, name.c_str(), 0);
+      continue;
+    }
+    ::fchmodat(dir, name.c_str(), 0755, 0);
+    const int inner = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner >= 0) {
+      RemoveEntries(inner);
+      ::close(inner);
+    }
+    ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+}  // namespace
+
+TempDir::~TempDir() {
+  ::chmod(path_.c_str(), 0755);
+  const int dir = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir >= 0) {
+    RemoveEntries(dir);
+    ::close(dir);
+  }
+  ::rmdir(path_.c_str());
+}
+
+DirectoryChain::DirectoryChain(std::string top, std::size_t length) : top_(std::move(top)) {
+  constexpr std::size_t kNameLength = 200;
+  int dir = ::open(top_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t reached = top_.size(); dir >= 0 && reached <= length;
+       reached += 1 + kNameLength) {
+    std::string name(kNameLength, static_cast<char>('a' + names_.size() % 26));
+    const int next = ::mkdirat(dir, name.c_str(), 0755) == 0
+                         ? ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                         : -1;
+    ::close(dir);
+    dir = next;
+    names_.push_back(std::move(name));
+  }
+  if (dir < 0) throw std::runtime_error("cannot make a chain of directories in " + top_);
+  ::close(dir);
+}
+
+std::string DirectoryChain::path(std::size_t depth) const {
+  std::string path = top_;
+  for (std::size_t i = 0; i < std::min(depth, names_.size()); ++i) path += "/" + names_[i];
+  return path;
+}
+
+std::string DirectoryChain::short_path() {
+  if (!short_path_.empty()) return short_path_;
+  constexpr std::size_t kLevelsPerLink = 10;  // 2010 bytes of link target
+  std::string path = top_;
+  for (std::size_t from = 0; from < names_.size(); from += kLevelsPerLink) {
+    std::string target;
+    for (std::size_t i = from; i < std::min(from + kLevelsPerLink, names_.size()); ++i)
+      target += (target.empty() ? "" : "/") + names_[i];
+    const std::string link = ".to-" + std::to_string(from);
+    const int dir = open_level(from);
+    const bool made = ::symlinkat(target.c_str(), dir, link.c_str()) == 0;
+    ::close(dir);
+    if (!made) throw std::runtime_error("cannot link along the chain");
+    path += "/" + link;
+  }
+  short_path_ = path;
+  return path;
+}
+
+void DirectoryChain::put_file(const std::string& relative, std::size_t size) const {
+  const int dir = open_level(names_.size());
+  const int fd = ::openat(dir, relative.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::close(dir);
+  const bool made = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!made) throw std::runtime_error("cannot make " + relative);
+}
+
+void DirectoryChain::put_directory(const std::string& relative) const {
+  const int dir = open_level(names_.size());
+  const bool made = ::mkdirat(dir, relative.c_str(), 0755) == 0;
+  ::close(dir);
+  if (!made) throw std::runtime_error("cannot make " + relative);
+}
+
+bool DirectoryChain::is_directory(const std::string& relative, const std::string& other) const {
+  const int dir = open_level(names_.size());
+  struct stat there {};
+  struct stat here {};
+  const bool same = ::fstatat(dir, relative.c_str(), &there, 0) == 0 &&
+                    ::stat(other.c_str(), &here) == 0 && there.st_dev == here.st_dev &&
+                    there.st_ino == here.st_ino;
+  ::close(dir);
+  return same;
+}
+
+int DirectoryChain::open_level(std::size_t depth) const {
+  int dir = ::open(top_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 0; i < depth && i < names_.size() && dir >= 0; ++i) {
+    const int next = ::openat(dir, names_[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+  }
+  if (dir < 0) throw std::runtime_error("the chain of directories is gone");
+  return dir;
 }
 
 std::string RandomBytes(std::size_t count, std::uint32_t seed) {
@@ -57,6 +177,35 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteSparseFile(const std::string& path,
+                     const std::vector<std::pair<std::int64_t, std::string>>& data,
+                     std::int64_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  bool written = true;
+  for (const auto& [offset, bytes] : data) {
+    written = written && ::pwrite(fd, bytes.data(), bytes.size(), offset) ==
+                             static_cast<ssize_t>(bytes.size());
+  }
+  written = written && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written) throw std::runtime_error("cannot write " + path);
+}
+
+bool SameContents(const std::string& a, const std::string& b) {
+  std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
+  if (!in_a || !in_b) return false;
+  std::vector<char> block_a(1 << 20), block_b(1 << 20);
+  for (;;) {
+    in_a.read(block_a.data(), static_cast<std::streamsize>(block_a.size()));
+    in_b.read(block_b.data(), static_cast<std::streamsize>(block_b.size()));
+    if (in_a.gcount() != in_b.gcount() ||
+        !std::equal(block_a.begin(), block_a.begin() + in_a.gcount(), block_b.begin()))
+      return false;
+    if (in_a.gcount() == 0) return true;
+  }
 }
 
 std::string WithLayoutCode(std::string bytes, std::int16_t layout_code) {

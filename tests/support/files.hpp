@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace veldanor::testing {
 
-// A fresh directory below the system's temporary folder, removed with everything in it.
-// Searchable by everyone, so that a test may look into it with root's rights dropped.
+// A fresh directory below the system's temporary folder, removed with everything in it,
+// however deep. Searchable by everyone, so that a test may look into it with root's rights
+// dropped.
 class TempDir {
  public:
   TempDir();
@@ -30,6 +33,43 @@ std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
 std::int16_t WordAt(std::string_view bytes, std::size_t offset);
 // Puts a word, growing the text if it is too short.
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
+
+// A file of `size` bytes that holds the given bytes at the given offsets and holes elsewhere,
+// on a file system that keeps holes; flushed to disk, so that its blocks are counted.
+void WriteSparseFile(const std::string& path,
+                     const std::vector<std::pair<std::int64_t, std::string>>& data,
+                     std::int64_t size);
+// Whether two files hold the same bytes; read block by block, for files of gigabytes.
+bool SameContents(const std::string& a, const std::string& b);
+
+// Directories one inside the other below `top`, each named by 200 times a letter, until the
+// path of the last is longer than `length`. Made and reached through descriptors and relative
+// steps, since no path that long can be used whole.
+class DirectoryChain {
+ public:
+  DirectoryChain(std::string top, std::size_t length);
+
+  const std::vector<std::string>& names() const { return names_; }  // from the top down
+  // The absolute path of the directory `depth` levels down (all of them by default).
+  std::string path(std::size_t depth = std::string::npos) const;
+  // A path to the last directory that is short enough to be used: through hidden symbolic
+  // links, made along the chain the first time.
+  std::string short_path();
+
+  // Files and directories by paths relative to the last directory.
+  void put_file(const std::string& relative, std::size_t size) const;
+  void put_directory(const std::string& relative) const;
+  // Whether the directory at the path relative to the last one is the one that `other` names,
+  // by default the current directory.
+  bool is_directory(const std::string& relative, const std::string& other = ".") const;
+
+ private:
+  int open_level(std::size_t depth) const;  // O_PATH descriptor; throws when it cannot
+
+  std::string top_;
+  std::vector<std::string> names_;
+  std::string short_path_;
+};
 
 // The process's current directory, and a path with its links resolved (the path itself when
 // it cannot be resolved).

@@ -27,9 +27,15 @@ struct BackupResult {
 // letter case) byte for byte to the name with the extension ".old", keeping its permission
 // bits. The files are those that the file list shows: a symbolic link to a regular file is
 // copied (its contents, to a regular file), a link to anything else is left alone like a
-// directory. An existing copy is replaced only by a complete one, never written through, and
-// a failed copy leaves nothing behind. No shell, no child process.
+// directory. The holes of a sparse original stay holes in its copy. An existing copy is
+// replaced only by a complete one, never written through, and a failed copy leaves nothing
+// behind, nor does one that a signal cuts short (see RemoveUnfinishedCopy). No shell, no child
+// process.
 BackupResult BackUpAirFiles(const std::string& directory = ".");
+
+// Removes the temporary file of a copy being made, if any, for a signal that ends the program
+// in the middle of a backup. Async-signal-safe.
+void RemoveUnfinishedCopy();
 
 // "SIM1.AIR" -> "SIM1.OLD", "sim1.air" -> "sim1.old", "x.Air" -> "x.Old": the extension's
 // letters keep their case one by one. The name must end in ".air" in some letter case.

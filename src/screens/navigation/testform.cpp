@@ -7,6 +7,7 @@
 #include <string>
 
 #include "air/failure.hpp"
+#include "forms/directories.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -38,18 +39,22 @@ constexpr forms::ControlSpec kControls[] = {
 
 constexpr int kEnterKeyCode = 13;
 
-// The directory the program was started in; empty when it has gone away meanwhile.
+// The current directory by its absolute name, of any length; "." when it has none that can
+// be known (an ancestor that may not be read, a directory that has gone away), so that the
+// lists work from the directory itself.
 std::string CurrentDirectory() {
   std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  return cwd ? std::string(cwd.get()) : std::string();
+  return cwd && cwd.get()[0] == '/' ? std::string(cwd.get()) : std::string(".");
 }
 
 // Whether chdir would take us there: a directory we may search, every level of the way.
 // Asked before the list moves, so that a refusal leaves both lists as they were.
 bool CanEnter(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  return faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+  const int dir = forms::OpenDirectory(path, O_PATH);
+  if (dir < 0) return false;
+  const bool searchable = faccessat(dir, ".", X_OK, AT_EACCESS) == 0;
+  close(dir);
+  return searchable;
 }
 
 // Opening needs a highlighted name; with none (an empty list, nothing chosen yet) Enter and
@@ -57,6 +62,8 @@ bool CanEnter(const std::string& path) {
 void OpenHighlighted(Screens& screens, forms::FileList& files) {
   if (files.highlighted() < 0 || files.file_name().empty()) return;
   screens.show(FormId::Chpar);
+  // On the terminal before the open, which may end the program with its report.
+  screens.app.refresh();
   const std::string name = files.file_name();
   screens.file.open(name);
 }
@@ -70,14 +77,13 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
 
   // Both lists start in the directory the program was started in; set before on_change is
   // wired, since this is no directory change of the user's.
-  if (const std::string start = CurrentDirectory(); !start.empty()) {
-    dirs.set_path(start);
-    files.set_path(start);
-  }
+  const std::string start = CurrentDirectory();
+  dirs.set_path(start);
+  files.set_path(start);
 
   dirs.accept = [](const std::string& path) { return CanEnter(path); };
   dirs.on_change = [&screens, &dirs, &files] {
-    if (chdir(dirs.path().c_str()) != 0) {
+    if (!forms::ChangeDirectory(dirs.path())) {
       // The directory went away between the check and now: go back to the one still
       // current, which the file list still shows.
       const std::string previous = files.path();
@@ -85,9 +91,15 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
       screens.app.beep();
       return;
     }
+    // A relative path named the directory from the one before: now that it is the current
+    // one, both lists are set to it by the name it has from here, which raises this again.
+    if (dirs.path().front() != '/' && dirs.path() != ".") {
+      if (!dirs.set_path(CurrentDirectory())) dirs.set_path(".");
+      return;
+    }
     // Back in the directory the file list still shows, after a refused change: the file
-    // list keeps its highlight.
-    if (files.path() != dirs.path()) files.set_path(dirs.path());
+    // list keeps its highlight. "." is not one directory: it is wherever the program is.
+    if (files.path() != dirs.path() || dirs.path() == ".") files.set_path(dirs.path());
   };
 
   files.on_dblclick = [&screens, &files] { OpenHighlighted(screens, files); };

@@ -14,12 +14,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/program.hpp"
@@ -199,6 +202,53 @@ TEST(Backup, CopiesFilesLargerThanItsBufferAndEmptyOnes) {
   EXPECT_TRUE(IsRegularFile(dir.file("EMPTY.OLD")));
   EXPECT_EQ(ReadFile(dir.file("EMPTY.OLD")), "");
 }
+
+// A sparse aircraft file: data at some places, holes between and around them.
+struct SparseCase {
+  const char* name;
+  std::vector<std::pair<std::int64_t, std::size_t>> data;  // where, how many random bytes
+  std::int64_t size;
+};
+
+void PrintTo(const SparseCase& c, std::ostream* out) { *out << c.name; }
+
+class SparseBackup : public ::testing::TestWithParam<SparseCase> {};
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+TEST_P(SparseBackup, CopiesEveryByteAndKeepsTheHoles) {
+  const SparseCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::pair<std::int64_t, std::string>> data;
+  for (const auto& [where, length] : c.data)
+    data.emplace_back(where, RandomBytes(length, static_cast<std::uint32_t>(data.size() + 1)));
+  testing::WriteSparseFile(dir.file("SPARSE.AIR"), data, c.size);
+  const struct stat original = StatusOf(dir.file("SPARSE.AIR"));
+  if (original.st_blocks * 512 >= c.size) GTEST_SKIP() << "this file system keeps no holes";
+
+  ASSERT_TRUE(BackUpAirFiles(dir.path()).all_copied());
+
+  const struct stat copy = StatusOf(dir.file("SPARSE.OLD"));
+  EXPECT_EQ(copy.st_size, c.size);
+  EXPECT_LE(copy.st_blocks, original.st_blocks) << "the holes were filled in the copy";
+  EXPECT_TRUE(testing::SameContents(dir.file("SPARSE.AIR"), dir.file("SPARSE.OLD")))
+      << "the copy's bytes differ";
+}
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, SparseBackup,
+    ::testing::Values(SparseCase{"BetweenAndAfterData",
+                                 {{0, 4096}, {20 * kMiB, 5000}, {40 * kMiB + 123, 3000}},
+                                 64 * kMiB},
+                      SparseCase{"BeforeDataThatEndsTheFile", {{48 * kMiB - 100, 100}}, 48 * kMiB},
+                      SparseCase{"NothingButAHole", {}, 32 * kMiB}),
+    [](const ::testing::TestParamInfo<SparseCase>& test) { return test.param.name; });
 
 TEST(Backup, NoAircraftFilesIsNothingToDo) {
   TempDir dir;

@@ -35,6 +35,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 using testing::Cwd;
+using testing::PadTo;
 using testing::RealPath;
 
 // The order the lists promise: by name with ASCII letters folded, then by the bytes.
@@ -56,8 +57,12 @@ void SortIgnoringCase(std::vector<std::string>& names) {
 // It asserts nothing itself, so that it also serves a child that has given up root.
 class ListsRun {
  public:
-  explicit ListsRun(const std::string& where) : previous_(Cwd()) {
+  // Started in `where`, or in the directory that the relative steps lead to from there.
+  explicit ListsRun(const std::string& where, const std::vector<std::string>& steps = {})
+      : previous_(Cwd()) {
     if (chdir(where.c_str()) != 0) throw std::runtime_error("cannot enter " + where);
+    for (const std::string& step : steps)
+      if (chdir(step.c_str()) != 0) throw std::runtime_error("cannot enter " + step);
     program_ = std::make_unique<app::Program>([this] { return now_; });
     program_->start();
   }
@@ -402,6 +407,133 @@ TEST_F(Directories, StartedInADirectoryThatCannotBeReadTheWayUpStaysOpen) {
   EXPECT_EQ(run.file_names(), std::vector<std::string>{"UP.AIR"});
   EXPECT_EQ(run.subdirectory_names(), std::vector<std::string>{"Blind"});
   EXPECT_EQ(run.agreement(), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths longer than PATH_MAX, which no call takes whole
+
+// A directory list entry as the screen shows it (a one-cell frame, 15 cells inside).
+std::string ShownEntry(ListsRun& run, int entry) {
+  forms::Screen screen;
+  run.app().compose(screen);
+  const forms::Form& form = run.testform();
+  return screen.row_text(form.row + 1 + run.dirs().row + 1 + entry,
+                         form.col + 1 + run.dirs().col + 1, run.dirs().width - 2);
+}
+
+TEST_F(Directories, StartedPastPathMaxBothListsShowTheDirectoryAndEveryWayOut) {
+  const testing::DirectoryChain chain(root_, PATH_MAX + 1000);
+  const std::string deep = chain.path();
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+  chain.put_file("A.AIR", 10);
+  chain.put_file("b.air", 20);
+  chain.put_file("notes.txt", 30);
+  chain.put_directory("Inner");
+  chain.put_file("Inner/IN.AIR", 40);
+
+  ListsRun run(root_, chain.names());
+  EXPECT_EQ(run.dirs().path(), deep);
+  EXPECT_EQ(run.files().path(), deep);
+  EXPECT_EQ(run.file_names(), (std::vector<std::string>{"A.AIR", "b.air"}));
+  EXPECT_EQ(run.subdirectory_names(), std::vector<std::string>{"Inner"});
+  // Every level above is there to go to, the root and the short ones as well as the long.
+  EXPECT_EQ(run.dir_entry("/"), 0);
+  EXPECT_GE(run.dir_entry(root_), 0);
+  EXPECT_GE(run.dir_entry(chain.path(chain.names().size() - 1)), 0);
+
+  ASSERT_TRUE(run.enter_dir(deep + "/Inner"));
+  EXPECT_EQ(run.dirs().path(), deep + "/Inner");
+  EXPECT_EQ(run.file_names(), std::vector<std::string>{"IN.AIR"});
+  EXPECT_TRUE(chain.is_directory("Inner"));
+
+  // Up two levels to one that is still too long, then to one that is not.
+  const std::string above = chain.path(chain.names().size() - 1);
+  ASSERT_GT(above.size(), static_cast<std::size_t>(PATH_MAX));
+  ASSERT_TRUE(run.enter_dir(above));
+  EXPECT_EQ(run.dirs().path(), above);
+  EXPECT_EQ(run.subdirectory_names(), std::vector<std::string>{chain.names().back()});
+  EXPECT_TRUE(chain.is_directory(".."));
+  ASSERT_TRUE(run.enter_dir(root_));
+  EXPECT_EQ(run.agreement(), "");
+  EXPECT_EQ(run.subdirectory_names(), std::vector<std::string>{chain.names().front()});
+
+  // And down again, to open a file there.
+  ASSERT_TRUE(run.enter_dir(root_ + "/" + chain.names().front()));
+  for (std::size_t depth = 2; depth <= chain.names().size(); ++depth)
+    ASSERT_TRUE(run.enter_dir(chain.path(depth)));
+  EXPECT_TRUE(chain.is_directory("."));
+  run.focus_files();
+  run.press(Key::Down, 2);
+  run.press(Key::Enter);
+  ASSERT_TRUE(run.program().file.is_open());
+  EXPECT_EQ(run.program().file.size(), 20);
+}
+
+// A directory below the limit whose subdirectory's path passes it.
+TEST_F(Directories, ASubdirectoryWhosePathPassesPathMaxCanBeEntered) {
+  const testing::DirectoryChain chain(root_, PATH_MAX - 250);
+  const std::string near = chain.path();
+  const std::string far_name(255, 'F');
+  ASSERT_LT(near.size(), static_cast<std::size_t>(PATH_MAX) - 1);
+  ASSERT_GT(near.size() + 1 + far_name.size(), static_cast<std::size_t>(PATH_MAX));
+  chain.put_directory(far_name);
+  chain.put_file(far_name + "/FAR.AIR", 50);
+
+  ListsRun run(root_, chain.names());
+  ASSERT_EQ(run.subdirectory_names(), std::vector<std::string>{far_name});
+  const int beeps = run.app().beeps();
+  ASSERT_TRUE(run.enter_dir(near + "/" + far_name));
+  EXPECT_EQ(run.app().beeps(), beeps);
+  EXPECT_EQ(run.dirs().path(), near + "/" + far_name);
+  EXPECT_EQ(run.file_names(), std::vector<std::string>{"FAR.AIR"});
+  EXPECT_TRUE(chain.is_directory(far_name));
+  ASSERT_TRUE(run.enter_dir(near));
+  EXPECT_EQ(run.agreement(), "");
+}
+
+// Past the limit below a directory that may be searched but not read, the absolute name of the
+// current directory cannot be found at all: the lists work from the directory itself.
+TEST_F(Directories, WithoutAnAbsoluteNameTheListsWorkFromTheDirectoryItself) {
+  MakeDir(at("Locked"));
+  const testing::DirectoryChain chain(at("Locked"), PATH_MAX + 200);
+  chain.put_file("A.AIR", 10);
+  chain.put_directory("Inner");
+  chain.put_directory("Inner/Innermost");
+  chain.put_file("Inner/IN.AIR", 40);
+  ASSERT_EQ(chmod(at("Locked").c_str(), 0711), 0);
+  testing::AsOrdinaryUser user;  // permission bits do not stop root
+  if (!user.active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
+
+  ListsRun run(at("Locked"), chain.names());
+  if (std::unique_ptr<char, decltype(&std::free)> name(getcwd(nullptr, 0), &std::free); name)
+    GTEST_SKIP() << "this system finds the name all the same";
+  const std::string own = chain.names().back();
+  EXPECT_EQ(run.dirs().count(), 3);
+  EXPECT_EQ(run.dirs().entry_path(0), "..");
+  EXPECT_EQ(run.dirs().entry_path(1), ".");
+  EXPECT_EQ(run.dirs().entry_path(2), "Inner");
+  EXPECT_EQ(ShownEntry(run, 0), PadTo("..", 15));
+  EXPECT_EQ(ShownEntry(run, 1), " " + own.substr(0, 14)) << "its own name, from its parent";
+  EXPECT_EQ(ShownEntry(run, 2), PadTo("  Inner", 15));
+  EXPECT_EQ(run.dirs().highlighted(), 1);
+  EXPECT_EQ(run.file_names(), std::vector<std::string>{"A.AIR"});
+
+  ASSERT_TRUE(run.enter_dir("Inner"));
+  EXPECT_TRUE(chain.is_directory("Inner"));
+  EXPECT_EQ(run.dirs().path(), ".");
+  EXPECT_EQ(ShownEntry(run, 1), PadTo(" Inner", 15));
+  EXPECT_EQ(run.dirs().entry_path(2), "Innermost");
+  EXPECT_EQ(run.file_names(), std::vector<std::string>{"IN.AIR"});
+
+  ASSERT_TRUE(run.enter_dir(".."));
+  EXPECT_TRUE(chain.is_directory("."));
+  EXPECT_EQ(ShownEntry(run, 1), " " + own.substr(0, 14));
+  EXPECT_EQ(run.file_names(), std::vector<std::string>{"A.AIR"});
+  run.focus_files();
+  run.press(Key::Down);
+  run.press(Key::Enter);
+  ASSERT_TRUE(run.program().file.is_open());
+  EXPECT_EQ(run.program().file.size(), 10);
 }
 
 // ---------------------------------------------------------------------------------------------

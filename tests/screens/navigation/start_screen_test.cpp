@@ -6,11 +6,14 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "air/failure.hpp"
 #include "app/program.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
@@ -330,6 +333,72 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"TypedLetter", {forms::Type(U'c')}, 33},
                       KeyCase{"TypedCapital", {forms::Type(U'B')}, 22}),
     [](const ::testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
+
+// An open that may end the program: the menu must be on the terminal before it is tried, so
+// the report is not the first the user sees of it.
+struct OpenOrderCase {
+  const char* name;
+  // Done to apple.air, the first file of the list, once the lists were read.
+  std::function<void(const std::string& root)> spoil;
+  bool as_ordinary_user;
+  std::string failure;  // the report's message; empty when the file opens
+};
+
+void PrintTo(const OpenOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuBeforeOpen : public StartScreen, public ::testing::WithParamInterface<OpenOrderCase> {};
+
+TEST_P(MenuBeforeOpen, TheMenuIsPutOnTheTerminalBeforeTheFileIsOpened) {
+  const OpenOrderCase& c = GetParam();
+  Start();
+  c.spoil(root_);
+  std::optional<testing::AsOrdinaryUser> user;
+  if (c.as_ordinary_user) {
+    user.emplace();  // permission bits do not stop root
+    if (!user->active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
+  }
+  // What the terminal would be given at each refresh: the top row, and whether the file was
+  // open by then.
+  struct Drawn {
+    std::string top_row;
+    bool file_open;
+  };
+  std::vector<Drawn> drawn;
+  app().on_refresh = [this, &drawn] {
+    drawn.push_back({compose().row_text(4), program().file.is_open()});
+  };
+
+  press(Key::Down);
+  std::string failure;
+  try {
+    press(Key::Enter);
+  } catch (const air::ProgramExit& exit) {
+    failure = exit.message;
+  }
+  EXPECT_EQ(failure, c.failure);
+  ASSERT_FALSE(drawn.empty()) << "nothing was put on the terminal before the open";
+  EXPECT_EQ(drawn.front().top_row, Repeat(" ", 8) + "╔" + Repeat("═", 9) +
+                                       " Choose which parameter you wish to modify " +
+                                       Repeat("═", 9) + "╗" + Repeat(" ", 9));
+  EXPECT_FALSE(drawn.front().file_open);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartScreen, MenuBeforeOpen,
+                         ::testing::Values(OpenOrderCase{"OpensNormally", [](const std::string&) {},
+                                                         false, ""},
+                                           OpenOrderCase{"FileTheUserMayNeitherReadNorWrite",
+                                                         [](const std::string& root) {
+                                                           chmod((root + "/apple.air").c_str(), 0);
+                                                         },
+                                                         true, "Path/File access error"},
+                                           OpenOrderCase{"DirectoryRemoved",
+                                                         [](const std::string& root) {
+                                                           std::filesystem::remove_all(root);
+                                                         },
+                                                         false, "Path not found"}),
+                         [](const ::testing::TestParamInfo<OpenOrderCase>& test) {
+                           return std::string(test.param.name);
+                         });
 
 TEST_F(StartScreen, MenuCoversTheStartScreenOnceAFileIsOpen) {
   Start();
