@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "air/failure.hpp"
 #include "app/program.hpp"
 #include "app/ways_out.hpp"
+#include "cli/command_line.hpp"
+#include "cli/start.hpp"
 #include "forms/screen.hpp"
 #include "forms/terminal.hpp"
 
@@ -88,7 +91,9 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const cli::Launch launch = cli::RunCommandLine({argv, argv + argc}, {std::cout, std::cerr});
+  if (launch.exit_status) return *launch.exit_status;
   SetUpCharacterType();
   app::Program program;
   std::unique_ptr<forms::Terminal> terminal = forms::Terminal::Open();
@@ -105,6 +110,7 @@ int main() {
 
   try {
     program.start();
+    if (!launch.open_file.empty()) cli::OpenFromStartScreen(program, launch.open_file);
     forms::Screen screen;
     for (;;) {
       screen.clear();
