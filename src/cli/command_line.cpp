@@ -39,20 +39,46 @@ constexpr std::string_view kUsage =
 constexpr int kVersionOption = 256;
 constexpr int kJsonOption = 257;
 
+// What a command was given once its options were read.
+struct Invocation {
+  std::vector<std::string> operands;
+  bool json = false;
+  const Output& io;
+  const std::string& operand(std::size_t i) const { return operands[i]; }
+  std::vector<std::string> operands_after_first() const {
+    return {operands.begin() + 1, operands.end()};
+  }
+};
+
 struct Command {
   std::string_view word;
   bool json;  // takes --json
   int min_operands;
   int max_operands;  // -1: any number
   std::string_view operands_wanted;
+  int (*run)(const Invocation& call);
 };
 constexpr Command kCommands[] = {
-    {"fields", true, 0, 0, "no FILE"},
-    {"get", false, 2, -1, "FILE and at least one NAME"},
-    {"show", true, 1, 1, "one FILE"},
-    {"set", false, 2, -1, "FILE and at least one NAME=VALUE"},
-    {"diff", true, 2, 2, "FILE1 and FILE2"},
-    {"backup", false, 0, 1, "at most one DIR"},
+    {"fields", true, 0, 0, "no FILE",
+     [](const Invocation& call) { return ListFields(call.json, call.io); }},
+    {"get", false, 2, -1, "FILE and at least one NAME",
+     [](const Invocation& call) {
+       return GetValues(call.operand(0), call.operands_after_first(), call.io);
+     }},
+    {"show", true, 1, 1, "one FILE",
+     [](const Invocation& call) { return ShowFile(call.operand(0), call.json, call.io); }},
+    {"set", false, 2, -1, "FILE and at least one NAME=VALUE",
+     [](const Invocation& call) {
+       return SetValues(call.operand(0), call.operands_after_first(), call.io);
+     }},
+    {"diff", true, 2, 2, "FILE1 and FILE2",
+     [](const Invocation& call) {
+       return DiffFiles(call.operand(0), call.operand(1), call.json, call.io);
+     }},
+    {"backup", false, 0, 1, "at most one DIR",
+     [](const Invocation& call) {
+       return BackUp(call.operands.empty() ? "." : call.operand(0), call.io);
+     }},
 };
 
 Launch Ended(int status) { return Launch{status, {}}; }
@@ -83,17 +109,6 @@ class ArgumentVector {
   std::vector<char*> pointers_;
 };
 
-int RunCommand(const Command& command, const std::vector<std::string>& operands, bool json,
-               const Output& io) {
-  const std::string_view word = command.word;
-  if (word == "fields") return ListFields(json, io);
-  if (word == "get") return GetValues(operands[0], {operands.begin() + 1, operands.end()}, io);
-  if (word == "show") return ShowFile(operands[0], json, io);
-  if (word == "set") return SetValues(operands[0], {operands.begin() + 1, operands.end()}, io);
-  if (word == "diff") return DiffFiles(operands[0], operands[1], json, io);
-  return BackUp(operands.empty() ? "." : operands[0], io);
-}
-
 // The command's own options and operands; argv[0] is the command word.
 Launch ParseCommand(const Command& command, int argc, char** argv, const Output& io) {
   const option with_json[] = {{"help", no_argument, nullptr, 'h'},
@@ -115,12 +130,18 @@ Launch ParseCommand(const Command& command, int argc, char** argv, const Output&
     }
     return Wrong(io, std::string(command.word) + ": unknown option '" + RefusedOption(argv) + "'");
   }
-  const std::vector<std::string> operands(argv + optind, argv + argc);
-  const int count = static_cast<int>(operands.size());
+  const Invocation call{{argv + optind, argv + argc}, json, io};
+  const int count = static_cast<int>(call.operands.size());
   if (count < command.min_operands || (command.max_operands >= 0 && count > command.max_operands)) {
     return Wrong(io, std::string(command.word) + " takes " + std::string(command.operands_wanted));
   }
-  return Ended(RunCommand(command, operands, json, io));
+  const int status = command.run(call);
+  // Output that never arrived is no success, whatever the command found.
+  if (!io.out.flush()) {
+    io.err << "veldanor: standard output: " << screens::ErrorText(errno) << "\n";
+    return Ended(kTrouble);
+  }
+  return Ended(status);
 }
 
 // DIR: the editor starts there. An aircraft file: in its directory, with it open.

@@ -60,11 +60,6 @@ std::string Encoding(air::FieldKind kind) {
   return "text";
 }
 
-bool Shifts(const air::Field& field) {
-  return field.kind == air::FieldKind::VariantWord || field.kind == air::FieldKind::VariantPair ||
-         field.kind == air::FieldKind::VariantText;
-}
-
 std::vector<std::string> PlaneNames(const NamedField& field) {
   std::vector<std::string> names;
   if (field.planes.empty()) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/values.hpp"
+
 namespace veldanor::cli {
 
 namespace {
@@ -59,10 +61,7 @@ std::vector<NamedField> MakeNamedFields() {
   std::vector<NamedField> fields;
   const auto plane_independent = [&fields](std::span<const air::Field> catalogue) {
     for (const air::Field& field : catalogue) {
-      const bool shifts = field.kind == air::FieldKind::VariantWord ||
-                          field.kind == air::FieldKind::VariantPair ||
-                          field.kind == air::FieldKind::VariantText;
-      if (shifts) fields.push_back({Hyphenated(field.name), field, {}});
+      if (Shifts(field)) fields.push_back({Hyphenated(field.name), field, {}});
     }
   };
   const auto by_plane = [&fields](std::string_view meaning, air::BasePlane plane,

@@ -103,6 +103,11 @@ bool IsText(const air::Field& field) {
   return field.kind == air::FieldKind::VariantText || field.kind == air::FieldKind::FixedText;
 }
 
+bool Shifts(const air::Field& field) {
+  return field.kind == air::FieldKind::VariantWord || field.kind == air::FieldKind::VariantPair ||
+         field.kind == air::FieldKind::VariantText;
+}
+
 int Extent(const air::Field& field) {
   return field.kind == air::FieldKind::VariantPair ? field.second_offset - field.offset + 2
                                                    : field.width;

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -131,6 +133,16 @@ TEST(Binary, AFailingWriteGivesTheReasonAndStatusOneAfterTheFirstWordOfAPair) {
   std::string expected = original;
   PutWord(expected, 222, 30);
   EXPECT_EQ(ReadFile(dir.file("SHORT.AIR")), expected);  // and nothing after the failure
+}
+
+// A listing that could not be written is not reported as done.
+TEST(Binary, OutputThatCannotBeWrittenIsTrouble) {
+  TempDir dir;
+  const std::string command = "'" VELDANOR_BINARY "' fields >/dev/full 2>'" + dir.file("err") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(ReadFile(dir.file("err")), "veldanor: standard output: No space left on device\n");
 }
 
 TEST(Binary, AStartingPlaceThatIsNoDirectoryOrAircraftFileIsTrouble) {
