@@ -88,10 +88,12 @@ Launch Wrong(const Output& io, std::string_view what) {
   return Ended(kTrouble);
 }
 
-// The option that getopt refused, as the user wrote it.
+// The option that getopt refused, as the user wrote it, safe to print.
 std::string RefusedOption(char** argv) {
-  if (optopt > 0 && optopt < 256 && optopt != 'h') return std::string("-") + char(optopt);
-  return argv[optind - 1];
+  if (optopt > 0 && optopt < 256 && optopt != 'h') {
+    return PrintableName(std::string("-") + static_cast<char>(optopt));
+  }
+  return PrintableName(argv[optind - 1]);
 }
 
 // Arguments that getopt may reorder, with the strings they point into.

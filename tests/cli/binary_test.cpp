@@ -71,6 +71,8 @@ TEST(Binary, WrongUseSaysWhatIsWrongThenTheUsageOnStandardErrorWithStatusTwo) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
       {{"--version=2"}, "unknown option '--version=2'"},
+      {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},  // nothing that drives the terminal
+      {{"-\x07"}, "unknown option '-\\x07'"},
       {{"a", "b"}, "too many arguments"},
       {{"fields", "extra"}, "fields takes no FILE"},
       {{"get", "A.AIR"}, "get takes FILE and at least one NAME"},
