@@ -21,6 +21,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::string_view kNoSuchField = "no such field ('veldanor fields' lists them)";
+
 void Complain(const Output& io, std::string_view subject, std::string_view reason) {
   io.err << "veldanor: " << PrintableName(subject) << ": " << reason << "\n";
 }
@@ -101,7 +103,7 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
   Assignment assignment;
   assignment.field = FindField(name);
   if (assignment.field == nullptr) {
-    Complain(io, name, "no such field ('veldanor fields' lists them)");
+    Complain(io, name, kNoSuchField);
     return std::nullopt;
   }
   const air::Field& field = assignment.field->field;
@@ -177,7 +179,7 @@ int GetValues(const std::string& file_name, const std::vector<std::string>& name
   for (const std::string& name : names) {
     fields.push_back(FindField(name));
     if (fields.back() == nullptr) {
-      Complain(io, name, "no such field ('veldanor fields' lists them)");
+      Complain(io, name, kNoSuchField);
       return kTrouble;
     }
   }
