@@ -70,10 +70,17 @@ TextBytes EncodeText(std::string_view utf8) {
     if (decoded.length == 0) return {{}, "not UTF-8 text (write a raw byte as \\xNN)"};
     const auto byte = forms::Cp437Byte(decoded.cp);
     if (!byte) {
-      std::string shown = IsControl(decoded.cp) ? "" : "'" + forms::Utf8(decoded.cp) + "' ";
-      return {{},
-              shown + "(" + CodePoint(decoded.cp) +
-                  ") has no code page 437 byte (write a raw byte as \\xNN)"};
+      // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "'" + string.
+      std::string error;
+      if (!IsControl(decoded.cp)) {
+        error += '\'';
+        error += forms::Utf8(decoded.cp);
+        error += "' ";
+      }
+      error += "(";
+      error += CodePoint(decoded.cp);
+      error += ") has no code page 437 byte (write a raw byte as \\xNN)";
+      return {{}, error};
     }
     result.bytes += static_cast<char>(*byte);
     i += decoded.length;
