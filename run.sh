@@ -3,7 +3,7 @@
 # otherwise in a demo directory of generated aircraft files.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev
 
 build="$here/build/release"
 announced=false

@@ -3,7 +3,7 @@
 # programs are built so that they keep compiling, but never run here.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev libgtest-dev tmux strace libbenchmark-dev lintian dpkg-dev file
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev libgtest-dev tmux strace libbenchmark-dev lintian dpkg-dev file
 
 build="$here/build/test"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON -DVELDANOR_BENCHMARKS=ON

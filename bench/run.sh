@@ -7,7 +7,7 @@
 # Nothing here is asserted: the figures are for reading, and for docs/PERFORMANCE.md.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev libbenchmark-dev
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev libbenchmark-dev
 
 build="$here/build/bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELDANOR_BENCHMARKS=ON >/dev/null

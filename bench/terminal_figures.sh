@@ -16,7 +16,7 @@
 # removed after use. python3 drives tmux and reads the strace logs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev tmux strace dialog
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev tmux strace dialog
 command -v python3 >/dev/null 2>&1 || "$here/tools/ensure-packages.sh" python3
 
 build="$here/build/figures"

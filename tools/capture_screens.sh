@@ -10,7 +10,7 @@
 # is made for the run and removed after it. Colours do not show in the text.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev tmux
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev tmux
 
 build="$here/build/release"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -57,7 +57,7 @@ enum class Step { Open, Create, Read, Write };
     default:  // EBADF (a write on a read-only handle, a read on a write-only one), EISDIR, ...
       break;
   }
-  throw Failure{message};
+  throw Failure{message, error};
 }
 
 bool LacksAccess(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -87,7 +87,7 @@ FileCalls& CurrentFileCalls() {
 
 AirFile::~AirFile() { close(); }
 
-void AirFile::open(std::string_view name_view) {
+void AirFile::open(std::string_view name_view, OpenMode open_mode) {
   if (is_open()) throw Failure{"File already open"};
   if (name_view.empty()) throw Failure{"Bad file name or number"};
   const std::string name(name_view);
@@ -97,7 +97,13 @@ void AirFile::open(std::string_view name_view) {
   bool created = false;
   int fd = -1;
   Access access = Access::ReadWrite;
-  for (;;) {
+  if (open_mode != OpenMode::Screens) {
+    const bool read_only = open_mode == OpenMode::ReadExisting;
+    fd = OpenOnce(name, read_only ? O_RDONLY : O_RDWR);
+    if (fd < 0) Fail(errno, Step::Open);
+    access = read_only ? Access::ReadOnly : Access::ReadWrite;
+  }
+  while (fd < 0) {
     int error = 0;
     for (const auto& [mode, attempt_access] : kAttempts) {
       fd = OpenOnce(name, mode);
@@ -126,8 +132,9 @@ void AirFile::open(std::string_view name_view) {
 
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : 0;
     ::close(fd);
-    throw Failure{"Path/File access error"};
+    throw Failure{"Path/File access error", error};
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

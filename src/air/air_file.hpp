@@ -8,6 +8,10 @@ namespace veldanor::air {
 
 enum class Access { ReadWrite, WriteOnly, ReadOnly };
 
+// The screens fall back to fewer rights and create a missing file; the commands of the command
+// line take an existing file only, with exactly the access they ask for.
+enum class OpenMode { Screens, ReadExisting, UpdateExisting };
+
 // The one open aircraft file: a file descriptor and the access the open obtained, no buffer,
 // no cached contents. Every operation positions itself (pread/pwrite). Failures throw
 // air::Failure with the message of the failure table.
@@ -18,8 +22,8 @@ class AirFile {
   AirFile(const AirFile&) = delete;
   AirFile& operator=(const AirFile&) = delete;
 
-  // Resolved against the current directory; a missing file is created empty.
-  void open(std::string_view name);
+  // Resolved against the current directory; for the screens, a missing file is created empty.
+  void open(std::string_view name, OpenMode mode = OpenMode::Screens);
   void close() noexcept;  // nothing happens when already closed
   bool is_open() const { return fd_ >= 0; }
   Access access() const { return access_; }

@@ -158,6 +158,62 @@ inline constexpr std::array<PlaneDescription, 10> kPlaneDescriptions{{
 }};
 const Field& DescriptionField(BasePlane plane);
 
+// The stock planes by the names the screens give them ("FS5.0a DC-9").
+struct StockPlane {
+  BasePlane plane;
+  std::string_view label;
+};
+inline constexpr std::array<StockPlane, 10> kStockPlanes{{
+    {BasePlane::Fs50Cessna, "FS5.0 Cessna"},
+    {BasePlane::Fs50aCessna, "FS5.0a Cessna"},
+    {BasePlane::Fs50Learjet, "FS5.0 Learjet"},
+    {BasePlane::Fs50aLearjet, "FS5.0a Learjet"},
+    {BasePlane::Fs50Dc9, "FS5.0 DC-9"},
+    {BasePlane::Fs50aDc9, "FS5.0a DC-9"},
+    {BasePlane::Fs50Sailplane, "FS5.0 Sailplane"},
+    {BasePlane::Fs50aSailplane, "FS5.0a Sailplane"},
+    {BasePlane::Fs50Camel, "FS5.0 Camel"},
+    {BasePlane::Fs50aCamel, "FS5.0a Camel"},
+}};
+
+// A field that lies where one stock plane puts it.
+struct PlaneField {
+  BasePlane plane;
+  Field field;
+};
+// Tables 3 and 4 by plane; the FS5.0 Learjet and DC-9 share their thrust word.
+inline constexpr std::array<PlaneField, 4> kEngineThrusts{{
+    {BasePlane::Fs50Learjet, kThrustFs50LearDc9},
+    {BasePlane::Fs50Dc9, kThrustFs50LearDc9},
+    {BasePlane::Fs50aLearjet, kThrustFs50aLear},
+    {BasePlane::Fs50aDc9, kThrustFs50aDc9},
+}};
+inline constexpr std::array<PlaneField, 4> kEngineHorsepowers{{
+    {BasePlane::Fs50Cessna, kHorsepowerFs50Cessna},
+    {BasePlane::Fs50aCessna, kHorsepowerFs50aCessna},
+    {BasePlane::Fs50Camel, kHorsepowerFs50Camel},
+    {BasePlane::Fs50aCamel, kHorsepowerFs50aCamel},
+}};
+
+// The planes each colour form of Table 5 serves: one DC-9, Sailplane and Camel form serves
+// both simulator versions.
+struct ColourFormPlane {
+  std::string_view form;
+  BasePlane plane;
+};
+inline constexpr std::array<ColourFormPlane, 10> kColourFormPlanes{{
+    {"D9", BasePlane::Fs50Dc9},
+    {"D9", BasePlane::Fs50aDc9},
+    {"sp", BasePlane::Fs50Sailplane},
+    {"sp", BasePlane::Fs50aSailplane},
+    {"ca", BasePlane::Fs50Camel},
+    {"ca", BasePlane::Fs50aCamel},
+    {"ce0", BasePlane::Fs50Cessna},
+    {"cea", BasePlane::Fs50aCessna},
+    {"le0", BasePlane::Fs50Learjet},
+    {"lea", BasePlane::Fs50aLearjet},
+}};
+
 // Every field the screens touch, for tests that walk the whole catalogue.
 std::span<const Field> AllWordFields();  // Tables 1, 3, 4 and 5
 std::span<const Field> AllTextFields();  // Tables 2 and 6

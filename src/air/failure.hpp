@@ -9,6 +9,7 @@ namespace veldanor::air {
 // runner turns it into StopWithFailure with the module of the form whose handler was running.
 struct Failure {
   std::string message;  // "Overflow", "Disk full", ...
+  int error = 0;        // the system's error number behind it, for the command line; 0: none
 };
 
 // The two ways out unwind to main as this object; main ends the process with the status.

@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +13,8 @@
 #include "air/failure.hpp"
 #include "app/program.hpp"
 #include "app/ways_out.hpp"
+#include "cli/command_line.hpp"
+#include "cli/start.hpp"
 #include "forms/screen.hpp"
 #include "forms/terminal.hpp"
 #include "screens/navigation/backup.hpp"
@@ -79,7 +83,9 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const cli::Launch launch = cli::RunCommandLine({argv, argv + argc}, {std::cout, std::cerr});
+  if (launch.exit_status) return *launch.exit_status;
   SetUpCharacterType();
   app::Program program;
   std::string refusal;
@@ -102,6 +108,7 @@ int main() {
 
   try {
     program.start();
+    if (!launch.open_file.empty()) cli::OpenFromStartScreen(program, launch.open_file);
     for (;;) {
       program.app.refresh();
       Dispatch(program.app, terminal->read());

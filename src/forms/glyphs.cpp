@@ -210,10 +210,7 @@ bool IsUnsafe(char32_t cp) {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Decoded {
-  char32_t cp;
-  std::size_t length;  // 0 when the byte at the position starts no well-formed sequence
-};
+}  // namespace
 
 // Strict UTF-8: the well-formed byte sequences of the Unicode standard only, so overlong
 // forms, surrogates and values above U+10FFFF never decode.
@@ -246,8 +243,6 @@ Decoded DecodeUtf8(std::string_view s, std::size_t pos) {
   }
   return {cp, length};
 }
-
-}  // namespace
 
 char32_t Cp437Glyph(std::uint8_t byte) { return GlyphOf(byte); }
 

@@ -148,6 +148,76 @@ TEST_F(AirFileOpen, NamesThatCannotBeOpenedFailWithTheirMessages) {
   EXPECT_NE(::stat(dir.file("missing").c_str(), &info), 0);  // nothing was made on the way
 }
 
+// The command line's ways of opening take an existing file only, with exactly the access they
+// ask for, and say the system's reason when they cannot.
+TEST_F(AirFileOpen, ExistingModesNeverCreateAndGiveTheSystemsReason) {
+  const std::string missing = dir.file("MISSING.AIR");
+  ASSERT_EQ(::mkdir(dir.file("SUB.AIR").c_str(), 0755), 0);
+  const std::string fifo = dir.file("PIPE.AIR");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+
+  const struct {
+    std::string name;
+    OpenMode mode;
+    int error;
+  } kCases[] = {
+      {missing, OpenMode::ReadExisting, ENOENT},
+      {missing, OpenMode::UpdateExisting, ENOENT},
+      {dir.file("missing/X.AIR"), OpenMode::ReadExisting, ENOENT},
+      {dir.file("SUB.AIR"), OpenMode::ReadExisting, EISDIR},
+      {dir.file("SUB.AIR"), OpenMode::UpdateExisting, EISDIR},
+      {fifo, OpenMode::ReadExisting, 0},  // no regular file, and no wait for a writer
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int error = -1;
+    try {
+      file.open(c.name, c.mode);
+    } catch (const Failure& failure) {
+      error = failure.error;
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(file.is_open());
+  }
+  struct stat info {};
+  EXPECT_NE(::stat(missing.c_str(), &info), 0);
+}
+
+TEST_F(AirFileOpen, ReadExistingReadsAndRefusesWritesUpdateExistingWrites) {
+  const std::string path = dir.file("OLD.AIR");
+  const std::string bytes = RandomBytes(300, 9);
+  WriteFile(path, bytes);
+
+  file.open(path, OpenMode::ReadExisting);
+  EXPECT_EQ(file.access(), Access::ReadOnly);
+  EXPECT_EQ(file.read_text(0, 300), bytes);
+  EXPECT_EQ(FailureOf([&] { file.write_word(0, 1); }), "Path/File access error");
+  file.close();
+  EXPECT_EQ(ReadFile(path), bytes);
+
+  file.open(path, OpenMode::UpdateExisting);
+  EXPECT_EQ(file.access(), Access::ReadWrite);
+  file.write_text(10, "xyz");
+  file.close();
+  EXPECT_EQ(ReadFile(path), bytes.substr(0, 10) + "xyz" + bytes.substr(13));
+}
+
+TEST_F(AirFileOpen, UpdateExistingOfAFileThatMayOnlyBeReadIsRefusedNotFallenBackFrom) {
+  const std::string path = dir.file("RO.AIR");
+  WriteFile(path, "abc");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  AsOrdinaryUser ordinary;
+  if (!ordinary.active()) GTEST_SKIP() << "cannot drop root's rights here";
+  int error = 0;
+  try {
+    file.open(path, OpenMode::UpdateExisting);
+  } catch (const Failure& failure) {
+    error = failure.error;
+  }
+  EXPECT_EQ(error, EACCES);
+  EXPECT_FALSE(file.is_open());
+}
+
 TEST_F(AirFileOpen, SecondOpenFailsAndLeavesTheFirstOpen) {
   const std::string first = dir.file("A.AIR");
   WriteFile(first, "first");

@@ -317,6 +317,7 @@ TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
   for (const std::string& name : unset) add(" -u ", name);
   for (const std::string& entry : assignments) add(" ", entry);
   add(" ", ProgramPath().string());
+  for (const std::string& argument : options.arguments) add(" ", argument);
   if (!options.stdin_from.empty()) add(" <", options.stdin_from.string());
   if (!options.stdout_to.empty()) add(" >", options.stdout_to.string());
   // In a subshell, which then becomes the program, so that the shell around it keeps its

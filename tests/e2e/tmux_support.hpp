@@ -41,6 +41,8 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 struct SessionOptions {
   // Where the program starts; empty: a fresh empty directory of the session's own.
   std::filesystem::path working_directory;
+  // The program's command-line arguments; none by default.
+  std::vector<std::string> arguments;
   // "NAME=value" entries added to the program's environment, after (and so over) the
   // defaults: TERM=tmux-256color (16 colours, mouse) and LC_CTYPE=C.UTF-8. "-NAME" removes
   // a variable instead.

@@ -1,0 +1,340 @@
+#include "cli/commands.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "air/air_file.hpp"
+#include "air/catalogue.hpp"
+#include "air/conversions.hpp"
+#include "air/failure.hpp"
+#include "cli/field_names.hpp"
+#include "cli/values.hpp"
+#include "screens/navigation/backup.hpp"
+
+namespace veldanor::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kNoSuchField = "no such field ('veldanor fields' lists them)";
+
+void Complain(const Output& io, std::string_view subject, std::string_view reason) {
+  io.err << "veldanor: " << PrintableName(subject) << ": " << reason << "\n";
+}
+
+std::string Reason(const air::Failure& failure) {
+  return failure.error != 0 ? screens::ErrorText(failure.error) : failure.message;
+}
+
+// Opens an existing file with exactly the access asked for; says why not when it cannot.
+bool Open(air::AirFile& file, const std::string& name, air::OpenMode mode, const Output& io) {
+  try {
+    file.open(name, mode);
+    return true;
+  } catch (const air::Failure& failure) {
+    if (failure.error != 0) {
+      Complain(io, name, screens::ErrorText(failure.error));
+    } else {
+      Complain(io, name, name.empty() ? screens::ErrorText(ENOENT) : "not a regular file");
+    }
+    return false;
+  }
+}
+
+std::string Encoding(air::FieldKind kind) {
+  switch (kind) {
+    case air::FieldKind::VariantWord:
+    case air::FieldKind::FixedWord:
+      return "word";
+    case air::FieldKind::VariantPair:
+      return "word-pair";
+    case air::FieldKind::ColourWord:
+      return "colour";
+    case air::FieldKind::VariantText:
+    case air::FieldKind::FixedText:
+      break;
+  }
+  return "text";
+}
+
+std::vector<std::string> PlaneNames(const NamedField& field) {
+  std::vector<std::string> names;
+  if (field.planes.empty()) {
+    for (const air::StockPlane& stock : air::kStockPlanes) names.push_back(PlaneName(stock.plane));
+  } else {
+    for (const air::BasePlane plane : field.planes) names.push_back(PlaneName(plane));
+  }
+  return names;
+}
+
+std::size_t LongestName() {
+  std::size_t longest = 0;
+  for (const NamedField& field : NamedFields()) longest = std::max(longest, field.name.size());
+  return longest;
+}
+
+// A field's value for a program: a number for a word, the shown text for a text.
+Json JsonValue(const air::AirFile& file, const air::Field& field) {
+  if (IsText(field)) return ShownValue(file, field);
+  return air::ReadValue(file, field);
+}
+
+// One assignment of set, checked: the bytes or the value that typing it would write.
+struct Assignment {
+  const NamedField* field = nullptr;
+  std::int16_t value = 0;
+  std::string bytes;
+};
+
+// Checks an assignment as the field's box would take it; says why not when it would refuse.
+std::optional<Assignment> Check(const std::string& argument, const Output& io) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos) {
+    Complain(io, argument, "not NAME=VALUE");
+    return std::nullopt;
+  }
+  const std::string name = argument.substr(0, equals);
+  const std::string_view value = std::string_view(argument).substr(equals + 1);
+  Assignment assignment;
+  assignment.field = FindField(name);
+  if (assignment.field == nullptr) {
+    Complain(io, name, kNoSuchField);
+    return std::nullopt;
+  }
+  const air::Field& field = assignment.field->field;
+  if (!IsText(field)) {
+    const air::Conversion conversion = air::TryTextToWord(value);
+    if (!conversion.ok()) {
+      Complain(io, argument, "refused: " + conversion.failure);
+      return std::nullopt;
+    }
+    assignment.value = conversion.value;
+    return assignment;
+  }
+  TextBytes text = EncodeText(value);
+  if (!text.error.empty()) {
+    Complain(io, argument, text.error);
+    return std::nullopt;
+  }
+  if (text.bytes.size() > static_cast<std::size_t>(field.width)) {
+    Complain(io, argument,
+             std::to_string(text.bytes.size()) + " bytes, the field holds " +
+                 std::to_string(field.width));
+    return std::nullopt;
+  }
+  assignment.bytes = std::move(text.bytes);
+  return assignment;
+}
+
+void Write(air::AirFile& file, const Assignment& assignment) {
+  if (IsText(assignment.field->field)) {
+    air::WriteFieldText(file, assignment.field->field, assignment.bytes);
+  } else {
+    air::WriteValue(file, assignment.field->field, assignment.value);
+  }
+}
+
+}  // namespace
+
+int ListFields(bool json, Output io) {
+  if (json) {
+    Json fields = Json::array();
+    for (const NamedField& named : NamedFields()) {
+      fields.push_back({{"name", named.name},
+                        {"width", Extent(named.field)},
+                        {"encoding", Encoding(named.field.kind)},
+                        {"offset", named.field.offset},
+                        {"shifts", Shifts(named.field)},
+                        {"planes", PlaneNames(named)}});
+    }
+    io.out << fields.dump(2) << "\n";
+    return kSuccess;
+  }
+  const std::size_t name_width = LongestName() + 2;
+  io.out << PadRight("NAME", name_width) << "WIDTH  ENCODING   OFFSET     PLANES\n";
+  for (const NamedField& named : NamedFields()) {
+    const air::Field& field = named.field;
+    std::string planes = "all";
+    if (!named.planes.empty()) {
+      planes.clear();
+      for (const std::string& plane : PlaneNames(named)) {
+        planes += (planes.empty() ? "" : ",") + plane;
+      }
+    }
+    io.out << PadRight(named.name, name_width) << PadRight(std::to_string(Extent(field)), 7)
+           << PadRight(Encoding(field.kind), 11)
+           << PadRight(std::to_string(field.offset) + (Shifts(field) ? "+shift" : ""), 11) << planes
+           << "\n";
+  }
+  return kSuccess;
+}
+
+int GetValues(const std::string& file_name, const std::vector<std::string>& names, Output io) {
+  std::vector<const NamedField*> fields;
+  for (const std::string& name : names) {
+    fields.push_back(FindField(name));
+    if (fields.back() == nullptr) {
+      Complain(io, name, kNoSuchField);
+      return kTrouble;
+    }
+  }
+  air::AirFile file;
+  if (!Open(file, file_name, air::OpenMode::ReadExisting, io)) return kTrouble;
+  try {
+    std::string shown;
+    for (const NamedField* field : fields) shown += ShownValue(file, field->field) + "\n";
+    io.out << shown;
+  } catch (const air::Failure& failure) {
+    Complain(io, file_name, Reason(failure));
+    return kTrouble;
+  }
+  return kSuccess;
+}
+
+int ShowFile(const std::string& file_name, bool json, Output io) {
+  air::AirFile file;
+  if (!Open(file, file_name, air::OpenMode::ReadExisting, io)) return kTrouble;
+  try {
+    if (json) {
+      Json fields = Json::array();
+      for (const NamedField& named : NamedFields()) {
+        const std::int64_t offset = air::FieldOffset(file, named.field);
+        fields.push_back({{"name", named.name},
+                          {"offset", offset},
+                          {"bytes", Hex(file.read_text(offset, Extent(named.field)))},
+                          {"value", JsonValue(file, named.field)}});
+      }
+      const Json shown = {{"file", PrintableName(file_name)},
+                          {"layout_code", file.layout_code()},
+                          {"fields", fields}};
+      io.out << shown.dump(2) << "\n";
+      return kSuccess;
+    }
+    std::string shown;
+    const std::size_t name_width = LongestName() + 2;
+    for (const NamedField& named : NamedFields()) {
+      shown += PadRight(named.name, name_width) + ShownValue(file, named.field) + "\n";
+    }
+    io.out << shown;
+  } catch (const air::Failure& failure) {
+    Complain(io, file_name, Reason(failure));
+    return kTrouble;
+  }
+  return kSuccess;
+}
+
+int SetValues(const std::string& file_name, const std::vector<std::string>& arguments, Output io) {
+  // Every assignment is checked before the file is touched at all.
+  std::vector<Assignment> assignments;
+  bool refused = false;
+  for (const std::string& argument : arguments) {
+    if (std::optional<Assignment> checked = Check(argument, io)) {
+      assignments.push_back(std::move(*checked));
+    } else {
+      refused = true;
+    }
+  }
+  if (refused) return kTrouble;
+
+  air::AirFile file;
+  if (!Open(file, file_name, air::OpenMode::UpdateExisting, io)) return kTrouble;
+  // A file size limit then fails the write with its reason instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const Assignment& assignment : assignments) {
+    try {
+      Write(file, assignment);
+    } catch (const air::Failure& failure) {
+      Complain(io, file_name, "writing " + assignment.field->name + ": " + Reason(failure));
+      return kFailed;
+    }
+  }
+  return kSuccess;
+}
+
+int DiffFiles(const std::string& first_name, const std::string& second_name, bool json, Output io) {
+  air::AirFile first;
+  air::AirFile second;
+  if (!Open(first, first_name, air::OpenMode::ReadExisting, io) ||
+      !Open(second, second_name, air::OpenMode::ReadExisting, io)) {
+    return kTrouble;
+  }
+  struct Difference {
+    const NamedField* field;
+    std::string first;
+    std::string second;
+  };
+  std::vector<Difference> differences;
+  Json listed = Json::array();
+  const std::string* reading = &first_name;
+  try {
+    for (const NamedField& named : NamedFields()) {
+      // Each file at its own layout: the two may have different layout codes.
+      reading = &first_name;
+      std::string one = ShownValue(first, named.field);
+      reading = &second_name;
+      std::string other = ShownValue(second, named.field);
+      if (one == other) continue;
+      if (json) {
+        listed.push_back(
+            {{"name", named.name},
+             {"offsets",
+              {air::FieldOffset(first, named.field), air::FieldOffset(second, named.field)}},
+             {"values", {JsonValue(first, named.field), JsonValue(second, named.field)}}});
+      }
+      differences.push_back({&named, std::move(one), std::move(other)});
+    }
+  } catch (const air::Failure& failure) {
+    Complain(io, *reading, Reason(failure));
+    return kTrouble;
+  }
+  if (json) {
+    const Json report = {{"files", {PrintableName(first_name), PrintableName(second_name)}},
+                         {"layout_codes", {first.layout_code(), second.layout_code()}},
+                         {"differences", listed}};
+    io.out << report.dump(2) << "\n";
+  } else {
+    // A long text (a description) overruns the column rather than widening it for all.
+    constexpr std::size_t kWidestColumn = 32;
+    std::size_t name_width = 0;
+    std::size_t value_width = 0;
+    for (const Difference& difference : differences) {
+      name_width = std::max(name_width, difference.field->name.size());
+      value_width = std::max(value_width, std::min(Characters(difference.first), kWidestColumn));
+    }
+    std::string listing;
+    for (const Difference& difference : differences) {
+      listing += PadRight(difference.field->name, name_width + 2) +
+                 PadRight(difference.first, value_width + 2) + difference.second + "\n";
+    }
+    io.out << listing;
+  }
+  return differences.empty() ? kSuccess : kDifferent;
+}
+
+int BackUp(const std::string& directory, Output io) {
+  const screens::BackupResult result = screens::BackUpAirFiles(directory);
+  if (!result.directory_error.empty()) {
+    Complain(io, directory, result.directory_error);
+    return kTrouble;
+  }
+  // The same words as the screen's report: each file, its copy, and what became of it.
+  std::size_t name_width = 0;
+  for (const screens::BackupOutcome& outcome : result.files) {
+    name_width = std::max(name_width, Characters(PrintableName(outcome.name)));
+  }
+  std::string listing;
+  for (const screens::BackupOutcome& outcome : result.files) {
+    listing += PadRight(PrintableName(outcome.name), name_width + 2) +
+               PadRight(PrintableName(outcome.copy_name), name_width + 2) +
+               (outcome.copied ? "copied" : "NOT COPIED: " + outcome.reason) + "\n";
+  }
+  io.out << listing;
+  return result.all_copied() ? kSuccess : kFailed;
+}
+
+}  // namespace veldanor::cli

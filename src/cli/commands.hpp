@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace veldanor::cli {
+
+// Where a command writes what it was asked for, and what went wrong.
+struct Output {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Exit statuses, as cmp and diff have them.
+inline constexpr int kSuccess = 0;
+inline constexpr int kDifferent = 1;  // diff: some values differ
+inline constexpr int kFailed = 1;     // set: a write failed; backup: a copy failed
+inline constexpr int kTrouble = 2;    // wrong use, a file that cannot be read, a refused value
+
+// The commands that run without a terminal. None draws; get, show and diff only read.
+int ListFields(bool json, Output io);
+int GetValues(const std::string& file, const std::vector<std::string>& names, Output io);
+int ShowFile(const std::string& file, bool json, Output io);
+int SetValues(const std::string& file, const std::vector<std::string>& assignments, Output io);
+int DiffFiles(const std::string& first, const std::string& second, bool json, Output io);
+int BackUp(const std::string& directory, Output io);
+
+}  // namespace veldanor::cli

@@ -1,0 +1,152 @@
+#include "cli/values.hpp"
+
+#include <algorithm>
+
+#include "air/conversions.hpp"
+#include "forms/glyphs.hpp"
+#include "forms/screen.hpp"
+
+namespace veldanor::cli {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
+void AppendEscape(std::string& out, unsigned char byte) {
+  out += "\\x";
+  out += kUpperHexDigits[byte >> 4];
+  out += kUpperHexDigits[byte & 0xF];
+}
+
+int HexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// Whether the text at the position reads as an escape: a backslash, x and two hex digits.
+bool EscapeAt(std::string_view text, std::size_t pos) {
+  return pos + 3 < text.size() && text[pos] == '\\' &&
+         (text[pos + 1] == 'x' || text[pos + 1] == 'X') && HexValue(text[pos + 2]) >= 0 &&
+         HexValue(text[pos + 3]) >= 0;
+}
+
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+std::string CodePoint(char32_t cp) {
+  std::string hex;
+  for (int shift = 12; shift >= 0; shift -= 4) hex += kUpperHexDigits[(cp >> shift) & 0xF];
+  return "U+" + hex;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view bytes) {
+  const std::size_t end = bytes.find_last_not_of('\0');
+  bytes = bytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20 || byte == 0x7F || EscapeAt(bytes, i)) {
+      AppendEscape(out, byte);
+    } else {
+      forms::AppendUtf8(out, forms::Cp437Glyph(byte));
+    }
+  }
+  return out;
+}
+
+TextBytes EncodeText(std::string_view utf8) {
+  TextBytes result;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (EscapeAt(utf8, i)) {
+      result.bytes += static_cast<char>(HexValue(utf8[i + 2]) * 16 + HexValue(utf8[i + 3]));
+      i += 4;
+      continue;
+    }
+    const forms::Decoded decoded = forms::DecodeUtf8(utf8, i);
+    if (decoded.length == 0) return {{}, "not UTF-8 text (write a raw byte as \\xNN)"};
+    const auto byte = forms::Cp437Byte(decoded.cp);
+    if (!byte) {
+      // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "'" + string.
+      std::string error;
+      if (!IsControl(decoded.cp)) {
+        error += '\'';
+        error += forms::Utf8(decoded.cp);
+        error += "' ";
+      }
+      error += "(";
+      error += CodePoint(decoded.cp);
+      error += ") has no code page 437 byte (write a raw byte as \\xNN)";
+      return {{}, error};
+    }
+    result.bytes += static_cast<char>(*byte);
+    i += decoded.length;
+  }
+  return result;
+}
+
+std::string PrintableName(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size();) {
+    const forms::Decoded decoded = forms::DecodeUtf8(raw, i);
+    if (decoded.length == 0 || IsControl(decoded.cp)) {
+      const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
+      for (std::size_t k = 0; k < length; ++k) {
+        AppendEscape(out, static_cast<unsigned char>(raw[i + k]));
+      }
+      i += length;
+      continue;
+    }
+    out.append(raw.substr(i, decoded.length));
+    i += decoded.length;
+  }
+  return out;
+}
+
+bool IsText(const air::Field& field) {
+  return field.kind == air::FieldKind::VariantText || field.kind == air::FieldKind::FixedText;
+}
+
+bool Shifts(const air::Field& field) {
+  return field.kind == air::FieldKind::VariantWord || field.kind == air::FieldKind::VariantPair ||
+         field.kind == air::FieldKind::VariantText;
+}
+
+int Extent(const air::Field& field) {
+  return field.kind == air::FieldKind::VariantPair ? field.second_offset - field.offset + 2
+                                                   : field.width;
+}
+
+std::string ShownValue(const air::AirFile& file, const air::Field& field) {
+  if (IsText(field)) return ShownText(air::ReadFieldText(file, field));
+  std::string caption = air::WordToText(air::ReadValue(file, field));
+  if (caption.starts_with(' ')) caption.erase(0, 1);
+  return caption;
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
+  }
+  return out;
+}
+
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  }));
+}
+
+std::string PadRight(std::string text, std::size_t width) {
+  const std::size_t characters = Characters(text);
+  if (characters < width) text.append(width - characters, ' ');
+  return text;
+}
+
+}  // namespace veldanor::cli

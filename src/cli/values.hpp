@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "air/air_file.hpp"
+#include "air/catalogue.hpp"
+
+namespace veldanor::cli {
+
+// A text field's bytes as the command line shows them: code page 437 as UTF-8, the trailing
+// NUL fill left out, other control bytes as \xNN. A backslash that would read as such an
+// escape is written \x5C, so that TextBytes gives back exactly the bytes shown.
+std::string ShownText(std::string_view bytes);
+
+// A text given on the command line, UTF-8 with \xNN escapes for raw bytes, as the bytes of
+// code page 437 that typing it would give. Fails for a character that code page 437 has no
+// byte for, and for text that is no UTF-8.
+struct TextBytes {
+  std::string bytes;
+  std::string error;  // empty when the text encodes
+};
+TextBytes EncodeText(std::string_view utf8);
+
+// A name from the system (a file's, an argument) for a message or a listing: valid UTF-8 stays,
+// control characters and stray bytes become \xNN, so nothing printed drives the terminal.
+std::string PrintableName(std::string_view raw);
+
+bool IsText(const air::Field& field);
+// Whether the field moves with LayoutShift (the flight values, the name and reference file).
+bool Shifts(const air::Field& field);
+// The bytes a field covers: a tank pair both its words.
+int Extent(const air::Field& field);
+
+// The field's value as its current-value label or box shows it, without the label's leading
+// blank: "-7", "4096" for a colour word holding 0, "Cessna 182" for a text.
+std::string ShownValue(const air::AirFile& file, const air::Field& field);
+
+// Lower-case hexadecimal digits, two for each byte.
+std::string Hex(std::string_view bytes);
+
+// The number of characters (UTF-8 code points), the columns that a listing gives the text.
+std::size_t Characters(std::string_view text);
+// Pads with blanks to the width in characters, for aligned columns.
+std::string PadRight(std::string text, std::size_t width);
+
+}  // namespace veldanor::cli

@@ -1,0 +1,66 @@
+// backup makes the copies that COPY FILES makes, and reports each file's outcome.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "cli/cli_support.hpp"
+#include "support/files.hpp"
+
+namespace veldanor::testing {
+namespace {
+
+TEST(Backup, EveryAircraftFileIsCopiedAndListed) {
+  TempDir dir;
+  WriteFile(dir.file("SIM1.AIR"), "one");
+  WriteFile(dir.file("sim2.air"), "two");
+  WriteFile(dir.file("NOTES.TXT"), "not a plane");
+
+  const CommandRun run = RunHere({"backup", dir.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "SIM1.AIR  SIM1.OLD  copied\n"
+            "sim2.air  sim2.old  copied\n");
+  EXPECT_EQ(ReadFile(dir.file("SIM1.OLD")), "one");
+  EXPECT_EQ(ReadFile(dir.file("sim2.old")), "two");
+}
+
+// A directory where a copy should go cannot be replaced: that copy fails, the others are made,
+// and a name that would drive the terminal is shown escaped.
+TEST(Backup, AFailedCopyIsReportedWithItsReasonAndStatusOne) {
+  TempDir dir;
+  WriteFile(dir.file("bad\x1b[2J.air"), "cannot be copied");
+  ASSERT_EQ(::mkdir(dir.file("bad\x1b[2J.old").c_str(), 0755), 0);
+  WriteFile(dir.file("SIM1.AIR"), "one");
+
+  const CommandRun run = RunHere({"backup", dir.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "bad\\x1B[2J.air  bad\\x1B[2J.old  NOT COPIED: replacing the old copy: Is a "
+            "directory\n"
+            "SIM1.AIR        SIM1.OLD        copied\n");
+  EXPECT_EQ(ReadFile(dir.file("SIM1.OLD")), "one");
+}
+
+TEST(Backup, TheCurrentDirectoryIsTheDefault) {
+  TempDir dir;
+  WriteFile(dir.file("HERE.AIR"), "here");
+  CurrentDirectory cwd;
+  cwd.enter(dir.path());
+  const CommandRun run = RunHere({"backup"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "HERE.AIR  HERE.OLD  copied\n");
+  EXPECT_EQ(ReadFile(dir.file("HERE.OLD")), "here");
+}
+
+TEST(Backup, ADirectoryThatCannotBeReadIsTrouble) {
+  TempDir dir;
+  const CommandRun run = RunHere({"backup", dir.file("gone")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "veldanor: " + dir.file("gone") + ": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace veldanor::testing

@@ -1,0 +1,163 @@
+// set checks every assignment before it touches the file, and says which one it refuses.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_support.hpp"
+#include "support/files.hpp"
+
+namespace veldanor::testing {
+namespace {
+
+struct Refusal {
+  const char* what;
+  std::vector<std::string> assignments;
+  std::string message;  // the line on standard error
+};
+void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.what; }
+
+const std::vector<Refusal>& Refusals() {
+  static const std::vector<Refusal> kRefusals = {
+      {"overflow", {"engine-count=40000"}, "veldanor: engine-count=40000: refused: Overflow\n"},
+      {"half_past_the_top",
+       {"dry-weight=32767.5"},
+       "veldanor: dry-weight=32767.5: refused: Overflow\n"},
+      {"hex_beyond_32_bits",
+       {"wing-area=&H100000000"},
+       "veldanor: wing-area=&H100000000: refused: Overflow\n"},
+      {"suffix_that_does_not_fit",
+       {"roll-rate=1.5%"},
+       "veldanor: roll-rate=1.5%: refused: Type mismatch\n"},
+      {"colour_out_of_range",
+       {"colour-engines:fs5.0-dc-9=-40000"},
+       "veldanor: colour-engines:fs5.0-dc-9=-40000: refused: Overflow\n"},
+      {"name_too_long",
+       {"plane-name=" + std::string(31, 'N')},
+       "veldanor: plane-name=" + std::string(31, 'N') + ": 31 bytes, the field holds 30\n"},
+      {"escapes_count_as_bytes",
+       {"reference-file=SIM1.AIR\\x00\\x00\\x00\\x00\\x00"},
+       "veldanor: reference-file=SIM1.AIR\\x00\\x00\\x00\\x00\\x00: 13 bytes, the field holds "
+       "12\n"},
+      {"description_too_long",
+       {"description:fs5.0-camel=" + std::string(257, 'd')},
+       "veldanor: description:fs5.0-camel=" + std::string(257, 'd') +
+           ": 257 bytes, the field holds 256\n"},
+      {"no_code_page_437_byte",
+       {"plane-name=\u20ac"},
+       "veldanor: plane-name=\u20ac: '\u20ac' (U+20AC) has no code page 437 byte (write a raw "
+       "byte as \\xNN)\n"},
+      {"no_utf8",
+       {"plane-name=\xff"},
+       "veldanor: plane-name=\\xFF: not UTF-8 text (write a raw byte as \\xNN)\n"},
+      {"misspelt_name",
+       {"engine-cout=2"},
+       "veldanor: engine-cout: no such field ('veldanor fields' lists them)\n"},
+      {"plane_without_that_colour",
+       {"colour-fuselage-top:fs5.0a-cessna=3"},
+       "veldanor: colour-fuselage-top:fs5.0a-cessna: no such field ('veldanor fields' lists "
+       "them)\n"},
+      {"plane_missing",
+       {"engine-thrust=100"},
+       "veldanor: engine-thrust: no such field ('veldanor fields' lists them)\n"},
+      {"no_value", {"engine-count"}, "veldanor: engine-count: not NAME=VALUE\n"},
+      {"good_ones_before_and_after_a_bad_one",
+       {"engine-count=3", "gear-type=99999", "plane-name=Fine"},
+       "veldanor: gear-type=99999: refused: Overflow\n"},
+      {"every_bad_one_is_named",
+       {"yaw-rate=x", "pitch-rate=1e9", "nothing=1"},
+       "veldanor: pitch-rate=1e9: refused: Overflow\n"
+       "veldanor: nothing: no such field ('veldanor fields' lists them)\n"},
+  };
+  return kRefusals;
+}
+
+class SetRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(SetRefusal, LeavesTheFileUntouchedAndSaysWhichAndWhy) {
+  const Refusal& refusal = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  const std::string original = WithLayoutCode(RandomBytes(3000, 5), 4);
+  WriteFile(path, original);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  std::vector<std::string> words = {"set", path};
+  words.insert(words.end(), refusal.assignments.begin(), refusal.assignments.end());
+  const CommandRun run = RunHere(words);
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, refusal.message);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFile(path), original);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  // Not even opened for writing: a write of the same bytes would still move the time.
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assignments, SetRefusal, ::testing::ValuesIn(Refusals()),
+                         [](const ::testing::TestParamInfo<Refusal>& param) {
+                           return std::string(param.param.what);
+                         });
+
+TEST(Set, AFileThatIsNotThereIsNotMade) {
+  TempDir dir;
+  const CommandRun run = RunHere({"set", dir.file("NEW.AIR"), "engine-count=2"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "veldanor: " + dir.file("NEW.AIR") + ": No such file or directory\n");
+  struct stat info {};
+  EXPECT_NE(::stat(dir.file("NEW.AIR").c_str(), &info), 0);
+}
+
+TEST(Set, AFileThatMayOnlyBeReadIsRefusedWithTheReason) {
+  TempDir dir;
+  const std::string path = dir.file("RO.AIR");
+  const std::string original = RandomBytes(500, 6);
+  WriteFile(path, original);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  CommandRun run;
+  {
+    AsOrdinaryUser ordinary;
+    if (!ordinary.active()) GTEST_SKIP() << "cannot drop root's rights here";
+    run = RunHere({"set", path, "engine-count=2"});
+  }
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "veldanor: " + path + ": Permission denied\n");
+  EXPECT_EQ(ReadFile(path), original);
+}
+
+// Assignments are written in their order, each as its box would write it.
+TEST(Set, AssignmentsAreWrittenInTheirOrder) {
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  std::string expected = WithLayoutCode(RandomBytes(2500, 7), 3);
+  WriteFile(path, expected);
+
+  const CommandRun run =
+      RunHere({"set", path, "engine-count=2", "plane-name=Long name first", "engine-count=&H10",
+               "plane-name=Short", "main-tank-capacity=", "colour-engines:fs5.0-dc-9=0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  PutWord(expected, 234, 16);
+  expected.replace(72, 30, std::string("Short") + std::string(25, '\0'));
+  PutWord(expected, 222, 0);  // an empty box is 0
+  PutWord(expected, 224, 0);
+  PutWord(expected, 180, -4096);
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
+// The NUL fill never grows the file: a short file keeps its length, as when typing.
+TEST(Set, TextFillStopsAtTheEndOfAShortFile) {
+  TempDir dir;
+  const std::string path = dir.file("SHORT.AIR");
+  WriteFile(path, WithLayoutCode(std::string(80, 'x'), 3));
+  ASSERT_EQ(RunHere({"set", path, "plane-name=AB"}).status, 0);
+  EXPECT_EQ(ReadFile(path), WithLayoutCode(std::string(72, 'x') + "AB" + std::string(6, '\0'), 3));
+}
+
+}  // namespace
+}  // namespace veldanor::testing
