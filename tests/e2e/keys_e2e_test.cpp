@@ -15,11 +15,13 @@
 
 #include "e2e/tmux_support.hpp"
 #include "support/files.hpp"
+#include "support/terminal_bytes.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using veldanor::testing::OldMouseReport;
 using veldanor::testing::PutWord;
 
 constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
@@ -84,11 +86,6 @@ std::string WithDryWeight(std::string bytes, int value) {
   return bytes;
 }
 
-std::string OldMouse(int button, int row, int col) {
-  return std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(33 + col) +
-         static_cast<char>(33 + row);
-}
-
 // "25" is typed into the Dry Weight box and Home pressed; then the bytes arrive, then the
 // keys and the text, which also show that everything before has been dealt with.
 struct ValueBoxCase {
@@ -136,8 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueBoxCase{
             "LongMouseReport", "\033[<0;123456789012345678901234567890;5M", {"End"}, "1", "251"},
         // A press of the old encoding on the box's last cell moves the cursor there.
-        ValueBoxCase{
-            "OldEncodingClick", OldMouse(0, 10, 39) + OldMouse(3, 10, 39), {}, "1", "251"}),
+        ValueBoxCase{"OldEncodingClick",
+                     OldMouseReport(0, 10, 39) + OldMouseReport(3, 10, 39),
+                     {},
+                     "1",
+                     "251"}),
     [](const ::testing::TestParamInfo<ValueBoxCase>& test) { return test.param.name; });
 
 // The name screen at the menu's row 18, column 30; the name box's text from row 3, column 30,
@@ -242,7 +242,7 @@ TEST(CopyOutcomes, StayUntilAKeyOrAPressNotForAReleaseMotionOrTheWheel) {
   const std::string not_presses =
       "\033[<0;20;5m\033[<32;21;5M\033[<35;22;5M\033[<64;20;5M"
       "\033[<65;20;5M" +
-      OldMouse(3, 4, 19) + OldMouse(64, 4, 19);
+      OldMouseReport(3, 4, 19) + OldMouseReport(64, 4, 19);
   const std::uint64_t read_before = session.bytes_read();
   session.send_bytes(not_presses);
   ASSERT_TRUE(session.wait_until_waiting(read_before + not_presses.size()));

@@ -11,6 +11,7 @@
 
 #include "forms/code_points.hpp"
 #include "forms/key_reader.hpp"
+#include "support/terminal_bytes.hpp"
 
 namespace veldanor::forms {
 
@@ -20,6 +21,8 @@ void PrintTo(const MouseReport& mouse, std::ostream* out) {
 }
 
 namespace {
+
+using veldanor::testing::OldMouseReport;
 
 const char* KeyName(Key key) {
   switch (key) {
@@ -105,11 +108,6 @@ std::vector<std::string> ByteByByte(const std::vector<std::string>& reads) {
     for (const char byte : bytes) out.emplace_back(1, byte);
   }
   return out;
-}
-
-std::string OldMouse(int button, int row, int col) {
-  return std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(33 + col) +
-         static_cast<char>(33 + row);
 }
 
 struct DecodeCase {
@@ -221,12 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\033[<0;123456789012345678901234567890;5Mx"},
                    {"'x'"}},
         DecodeCase{"SgrUnreadableIsDroppedWhole", {"\033[<0;;5M\033[<0;5Mx"}, {"'x'"}},
-        DecodeCase{"OldEncodingPress", {OldMouse(0, 2, 4)}, {"press 0 at 2,4"}},
-        DecodeCase{"OldEncodingRelease", {OldMouse(3, 2, 4)}, {"release 3 at 2,4"}},
-        DecodeCase{"OldEncodingWheel", {OldMouse(64, 0, 0)}, {"press 64 at 0,0"}},
+        DecodeCase{"OldEncodingPress", {OldMouseReport(0, 2, 4)}, {"press 0 at 2,4"}},
+        DecodeCase{"OldEncodingRelease", {OldMouseReport(3, 2, 4)}, {"release 3 at 2,4"}},
+        DecodeCase{"OldEncodingWheel", {OldMouseReport(64, 0, 0)}, {"press 64 at 0,0"}},
         // Its bytes beyond ASCII are places, never UTF-8.
-        DecodeCase{
-            "OldEncodingFarColumn", {OldMouse(0, 24, 200) + "a"}, {"press 0 at 24,200", "'a'"}},
+        DecodeCase{"OldEncodingFarColumn",
+                   {OldMouseReport(0, 24, 200) + "a"},
+                   {"press 0 at 24,200", "'a'"}},
         DecodeCase{"OldEncodingSplitAcrossReads", {"\033[M", " ", "%#"}, {"press 0 at 2,4"}}),
     CaseName);
 
@@ -303,15 +302,15 @@ TEST(KeyDecoder, NoByteOfASequenceIsTyped) {
     const bool eight_bit = sequence[0] != '\033';
     KeyDecoder decoder(eight_bit ? KeyDecoder::Encoding::EightBit : KeyDecoder::Encoding::Utf8);
     const std::vector<std::string> out = Decode(decoder, {"a" + sequence + "b"});
-    ASSERT_GE(out.size(), 2u) << testing::PrintToString(sequence);
-    EXPECT_EQ(out.front(), "'a'") << testing::PrintToString(sequence);
-    EXPECT_EQ(out.back(), "'b'") << testing::PrintToString(sequence);
-    ASSERT_LE(out.size(), 3u) << testing::PrintToString(sequence);
+    ASSERT_GE(out.size(), 2u) << ::testing::PrintToString(sequence);
+    EXPECT_EQ(out.front(), "'a'") << ::testing::PrintToString(sequence);
+    EXPECT_EQ(out.back(), "'b'") << ::testing::PrintToString(sequence);
+    ASSERT_LE(out.size(), 3u) << ::testing::PrintToString(sequence);
     if (out.size() == 3) {
       // The keypad's characters are keys of their own, not bytes of the sequence.
       const bool keypad = sequence.size() == 3 && sequence[1] == 'O';
       if (!keypad) {
-        EXPECT_EQ(out[1].find('\''), std::string::npos) << testing::PrintToString(sequence);
+        EXPECT_EQ(out[1].find('\''), std::string::npos) << ::testing::PrintToString(sequence);
       }
     }
   }
@@ -419,8 +418,8 @@ TEST(ContinuesPrompt, KeysAndPressesDoReleasesMotionAndTheWheelDoNot) {
     KeyDecoder decoder(KeyDecoder::Encoding::Utf8);
     decoder.feed(c.bytes);
     const auto input = decoder.next();
-    ASSERT_TRUE(input.has_value()) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(ContinuesPrompt(*input), c.continues) << testing::PrintToString(c.bytes);
+    ASSERT_TRUE(input.has_value()) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(ContinuesPrompt(*input), c.continues) << ::testing::PrintToString(c.bytes);
   }
 }
 
