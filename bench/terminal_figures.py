@@ -28,8 +28,11 @@ from pathlib import Path
 ROWS, COLS = 25, 80
 ENVIRONMENT = {"TERM": "tmux-256color", "LC_CTYPE": "C.UTF-8"}
 UNSET = ("LC_ALL", "NO_COLOR", "TMUX", "TMUX_PANE", "COLUMNS", "LINES")
-# read(2)'s number, as the first field of /proc/PID/syscall shows it.
+# read(2)'s and poll(2)'s numbers (ppoll's where there is no poll), as the first field of
+# /proc/PID/syscall shows them.
 SYSCALL_READ = {"x86_64": 0, "aarch64": 63, "riscv64": 63}.get(os.uname().machine, 0)
+SYSCALL_POLL, POLL_IS_PPOLL = {"x86_64": (7, False), "aarch64": (73, True),
+                               "riscv64": (73, True)}.get(os.uname().machine, (7, False))
 
 
 class Failure(Exception):
@@ -69,15 +72,20 @@ def is_terminal_fd(pid, fd):
 
 
 def waiting_for_key(pid):
-    """True while the process sleeps in read(2) on its terminal: its frame is out and it waits
-    for the next key. A tracing stop ('t') at the end of the read that took the key does not
-    count."""
+    """True while the process sleeps waiting for the next key with its frame out: in read(2)
+    on its terminal (how ncurses reads keys, as dialog does), or in poll(2) with no timeout
+    (Veldanor's key reader, which waits on its terminal and on the pipe that its signal
+    handlers wake it by; its poll for the rest of an escape sequence has a timeout). A tracing
+    stop ('t') at the end of the read that took the key does not count."""
     if state_of(pid) != "S":
         return False
     fields = (proc_text(pid, "syscall") or "").split()
-    if len(fields) < 2 or fields[0] != str(SYSCALL_READ):
-        return False
-    return is_terminal_fd(pid, int(fields[1], 16))
+    if len(fields) >= 2 and fields[0] == str(SYSCALL_READ):
+        return is_terminal_fd(pid, int(fields[1], 16))
+    if len(fields) >= 4 and fields[0] == str(SYSCALL_POLL):
+        timeout = int(fields[3], 16)
+        return timeout == 0 if POLL_IS_PPOLL else timeout & 0xFFFFFFFF == 0xFFFFFFFF
+    return False
 
 
 def parent_of(pid):
@@ -370,8 +378,8 @@ class PerKey:
         self.bytes = self.delta(lambda c: c.tty_bytes)
         self.names = {name: self.delta(lambda c, n=name: c.by_name.get(n, 0))
                       for name in set(many.by_name) | set(none.by_name)}
-        # ncurses reads a key's bytes one by one; a key's work follows its last byte. The way
-        # out's keys are one byte each.
+        # A key's bytes come in one read (ncurses read them one by one: `key_length` reads,
+        # the key's work after the last). The way out's keys are one byte each.
         segments = many.key_segments()
         end = len(segments) - len(teardown)
         mine = segments[end - keys * key_length:end]
@@ -573,7 +581,7 @@ def scrolling(scratch, binary, directories, keys):
         entries = sum(1 for e in os.scandir(directory) if e.name.lower().endswith(".air"))
         # Down first: the highlight on the first entry, so that every PgDn and PgUp moves it.
         row = PerKey(scratch, binary, directory, ["Down"], ["NPage", "PPage"],
-                     ["Tab", "Tab", "Tab", "Enter"], keys, key_length=4)
+                     ["Tab", "Tab", "Tab", "Enter"], keys)
         print(f"{label:46} {entries:7}")
         print(HEADER)
         print(per_key_row(f"  PgDn/PgUp ({label})", row))

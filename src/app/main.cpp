@@ -73,9 +73,6 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
     case forms::InputEvent::Type::MousePress:
       app.mouse_press(event.row, event.col);
       break;
-    case forms::InputEvent::Type::MouseDoubleClick:
-      app.mouse_double_click(event.row, event.col);
-      break;
     case forms::InputEvent::Type::Resize:
       break;  // the loop composes again anyway
   }

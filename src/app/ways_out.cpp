@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "forms/key_reader.hpp"
+
 namespace veldanor::app {
 
 namespace {
@@ -29,25 +31,17 @@ void Pause() {
   }
 }
 
-// One key, not echoed; keys typed before the prompt and the rest of a key's sequence are
-// thrown away so that they do not reach the shell.
+// One key in raw mode, so that Ctrl+C and Ctrl+Z are keys like any other here rather than
+// signals that would end or stop the program over its report. Keys typed before the prompt
+// and the rest of a key's sequence are thrown away so that they do not reach the shell.
 void AwaitKey() {
   WriteOut("\r\nPress any key to return to system");
-  Pause();
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
-  termios saved{};
-  const bool have_mode = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (have_mode) {
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  {
+    const forms::RawInputMode raw(STDIN_FILENO);
+    Pause();
+    forms::KeyReader reader(STDIN_FILENO, forms::DecoderForLocale());
+    reader.await_any_key();
   }
-  char key = 0;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
-  if (have_mode) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   WriteOut("\r\n");
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/key_reader.hpp"
 #include "forms/terminal_style.hpp"
 #include "forms/terminal_type.hpp"
 
@@ -30,10 +32,9 @@ namespace {
 
 // Mouse reporting off in every encoding a terminal may have been switched to.
 constexpr std::string_view kMouseOff = "\033[?1000l\033[?1002l\033[?1006l";
-constexpr std::string_view kSgrMouseOn = "\033[?1006h";
-constexpr std::string_view kSgrMousePrefix = "\033[<";
-// Far above the codes that ncurses hands out to the terminal's extended keys.
-constexpr int kSgrMouseKey = 0x7E00;
+// Presses and releases, in the SGR encoding, which has places beyond column 223 and says
+// which button was released; a terminal without it sends the old encoding, read as well.
+constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
 
 struct RestoreBytes {
   char data[512] = {};
@@ -55,6 +56,16 @@ struct SignalState {
 SignalState g_signal_state;
 struct sigaction g_previous_action[NSIG];
 
+// What the stop, continue and resize handlers tell the key reader: flags, and a pipe whose
+// byte wakes it from waiting for the terminal.
+struct InputSignals {
+  volatile sig_atomic_t resumed = 0;
+  volatile sig_atomic_t resized = 0;
+  int wake_read = -1;
+  int wake_write = -1;
+};
+InputSignals g_input_signals;
+
 void WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t put = ::write(fd, data, size);
@@ -74,6 +85,61 @@ void RestoreTerminalFromSignal() {
   const RestoreBytes& bytes = state.restore[state.current];
   WriteAll(state.tty, bytes.data, bytes.length);
   if (state.have_saved_mode) ::tcsetattr(state.tty, TCSANOW, &state.saved_mode);
+}
+
+void WakeKeyReader() {
+  const int saved_errno = errno;
+  const char byte = 0;
+  if (g_input_signals.wake_write >= 0) {
+    [[maybe_unused]] const ssize_t put = ::write(g_input_signals.wake_write, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+// Ctrl+Z: the terminal goes back as it was, then the process stops as it would have without
+// the handler. A process whose shell has no job control is not stopped at all (its group is
+// orphaned): either way the display is taken back before the next key is read.
+extern "C" void OnStopSignal(int) {
+  const int saved_errno = errno;
+  RestoreTerminalFromSignal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t just_stop;
+  sigemptyset(&just_stop);
+  sigaddset(&just_stop, SIGTSTP);
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &just_stop, nullptr);  // stopped here until continued
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  g_input_signals.resumed = 1;
+  WakeKeyReader();
+  errno = saved_errno;
+}
+
+// Also after SIGSTOP, which no handler sees: whoever had the terminal meanwhile may have
+// changed its modes.
+extern "C" void OnContinueSignal(int) {
+  g_input_signals.resumed = 1;
+  WakeKeyReader();
+}
+
+extern "C" void OnResizeSignal(int) {
+  g_input_signals.resized = 1;
+  WakeKeyReader();
+}
+
+void SetInputSignalHandlers(bool ours) {
+  struct sigaction action {};
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  const std::pair<int, void (*)(int)> handlers[] = {
+      {SIGTSTP, OnStopSignal}, {SIGCONT, OnContinueSignal}, {SIGWINCH, OnResizeSignal}};
+  for (const auto& [signal_number, handler] : handlers) {
+    action.sa_handler = ours ? handler : SIG_DFL;
+    ::sigaction(signal_number, &action, nullptr);
+  }
 }
 
 extern "C" void OnTerminateSignal(int signal_number) {
@@ -136,17 +202,24 @@ bool NoColorRequested() {
 class CursesTerminal final : public Terminal {
  public:
   CursesTerminal(int tty, FILE* out, FILE* in, SCREEN* screen)
-      : tty_(tty), out_(out), in_(in), screen_(screen), utf8_(Utf8Locale()) {
+      : tty_(tty),
+        out_(out),
+        in_(in),
+        screen_(screen),
+        utf8_(Utf8Locale()),
+        reader_(tty, DecoderForLocale()) {
     cbreak();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
-    set_escdelay(25);
+    // The keys are read here from the raw bytes, not by curses, whose check for waiting keys
+    // would only cut frames short.
+    typeahead(-1);
     flow_control_off();
     set_up_colours();
-    set_up_mouse();
+    set_up_input_modes();
     prepare_signal_state(getmaxy(stdscr));
+    set_up_input_signals();
   }
 
   ~CursesTerminal() override { close(); }
@@ -180,30 +253,29 @@ class CursesTerminal final : public Terminal {
     redraw_all_ = false;
     place_cursor(screen.cursor);
     refresh();
-    switch_on_sgr_mouse();
+    switch_on_input_modes();
   }
 
   InputEvent read() override {
-    int failures = 0;
     for (;;) {
-      wint_t code = 0;
-      const int kind = wget_wch(stdscr, &code);
-      if (kind == ERR) {
-        // Blocking input only fails when the terminal has gone: end as on a hang-up.
-        if (errno != EINTR && ++failures > 100) ::raise(SIGHUP);
-        continue;
-      }
-      failures = 0;
-      if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
-        redraw_all_ = true;
+      if (g_input_signals.resumed != 0) {
+        g_input_signals.resumed = 0;
+        take_display_back();
         return InputEvent{InputEvent::Type::Resize};
       }
-      std::optional<InputEvent> event;
-      if (kind == KEY_CODE_YES) {
-        event = function_key(static_cast<int>(code));
-      } else if (auto key = CharacterKey(static_cast<char32_t>(code))) {
-        event = InputEvent{InputEvent::Type::Key, *key};
+      if (g_input_signals.resized != 0) {
+        g_input_signals.resized = 0;
+        follow_terminal_size();
+        return InputEvent{InputEvent::Type::Resize};
       }
+      const auto input = reader_.next(g_input_signals.wake_read);
+      if (!input) {
+        // Reading only fails once the terminal has gone: end as on a hang-up.
+        if (reader_.gone()) ::raise(SIGHUP);
+        drain_wake_pipe();
+        continue;
+      }
+      const std::optional<InputEvent> event = FormsEvent(*input);
       // Nothing of the forms is on the screen while it is too small: typing blind would edit
       // the file unseen.
       const bool too_small = getmaxy(stdscr) < kScreenRows || getmaxx(stdscr) < kScreenCols;
@@ -219,16 +291,19 @@ class CursesTerminal final : public Terminal {
     if (closed_) return;
     def_prog_mode();
     endwin();
-    WriteAll(tty_, kMouseOff);
+    WriteAll(tty_, input_modes_off_);
     for (const std::string& line : lines) {
       WriteAll(tty_, PlainLine(line, utf8_));
       WriteAll(tty_, "\r\n");
     }
     WriteAll(tty_, "Press any key to continue");
-    await_key();
+    {
+      const RawInputMode raw(tty_);
+      reader_.await_any_key();
+    }
     WriteAll(tty_, "\r\n");
     reset_prog_mode();
-    sgr_mouse_pending_ = own_sgr_mouse_;
+    input_modes_pending_ = true;
     clearok(curscr, TRUE);
     redraw_all_ = true;
   }
@@ -236,9 +311,13 @@ class CursesTerminal final : public Terminal {
   void close() override {
     if (closed_) return;
     closed_ = true;
+    SetInputSignalHandlers(false);
+    for (int* wake : {&g_input_signals.wake_read, &g_input_signals.wake_write}) {
+      if (*wake >= 0) ::close(*wake);
+      *wake = -1;
+    }
     endwin();
-    // ncurses switches off only the reporting it switched on itself.
-    WriteAll(tty_, kMouseOff);
+    WriteAll(tty_, input_modes_off_);
     // Keys and mouse reports meant for the forms must not reach the shell.
     ::tcflush(tty_, TCIFLUSH);
     delscreen(screen_);
@@ -270,24 +349,22 @@ class CursesTerminal final : public Terminal {
     }
   }
 
-  void set_up_mouse() {
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED,
-              nullptr);
-    // The toolkit tells clicks and double-clicks apart itself, from position and time.
-    mouseinterval(0);
-    // ncurses decodes SGR reports only where terminfo names them (kmous "\E[<" or XM with
-    // 1006); tmux's and screen's entries offer only the old encoding, which has no places
-    // beyond column 223 and does not say which button was released. There the reports are
-    // switched on and read here.
-    const std::string kmous = TerminfoString("kmous");
-    const std::string xm = TerminfoString("XM");
-    const bool curses_reads_sgr = kmous.starts_with(kSgrMousePrefix) ||
-                                  xm.find("1006") != std::string::npos || tigetnum("XM") == 1006;
-    if (!kmous.empty() && !curses_reads_sgr &&
-        define_key(kSgrMousePrefix.data(), kSgrMouseKey) == OK) {
-      own_sgr_mouse_ = true;
-      sgr_mouse_pending_ = true;
+  // The keypad's application mode, as terminfo asks for it, and the mouse where the
+  // terminal reports one; both are switched on after each frame that took the display back.
+  void set_up_input_modes() {
+    input_modes_on_ = TerminfoString("smkx");
+    input_modes_off_ = std::string(kMouseOff) + TerminfoString("rmkx");
+    if (!TerminfoString("kmous").empty() || !TerminfoString("XM").empty())
+      input_modes_on_ += kMouseOn;
+  }
+
+  void set_up_input_signals() {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+      g_input_signals.wake_read = wake[0];
+      g_input_signals.wake_write = wake[1];
     }
+    SetInputSignalHandlers(true);
   }
 
   // Ctrl+S and Ctrl+Q are no keys of the forms. With flow control on, Ctrl+S would stop the
@@ -331,16 +408,40 @@ class CursesTerminal final : public Terminal {
       mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), cols);
     set_cursor(0);
     refresh();
-    switch_on_sgr_mouse();
+    switch_on_input_modes();
     redraw_all_ = true;
   }
 
   // Straight to the terminal, once curses has flushed all it had (putp would write to
-  // standard output). Again after each hand-over, since ending curses switched it off.
-  void switch_on_sgr_mouse() {
-    if (!sgr_mouse_pending_) return;
-    WriteAll(tty_, kSgrMouseOn);
-    sgr_mouse_pending_ = false;
+  // standard output).
+  void switch_on_input_modes() {
+    if (!input_modes_pending_) return;
+    WriteAll(tty_, input_modes_on_);
+    input_modes_pending_ = false;
+  }
+
+  // After a stop: the terminal was given back, and whoever had it meanwhile may have changed
+  // its modes and its size. Ending curses once more makes the next frame take it back whole,
+  // as after a hand-over.
+  void take_display_back() {
+    endwin();
+    reset_prog_mode();
+    input_modes_pending_ = true;
+    follow_terminal_size();
+    clearok(curscr, TRUE);
+  }
+
+  void follow_terminal_size() {
+    winsize size{};
+    if (::ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resizeterm(size.ws_row, size.ws_col);
+    redraw_all_ = true;
+  }
+
+  static void drain_wake_pipe() {
+    char bytes[64];
+    while (::read(g_input_signals.wake_read, bytes, sizeof bytes) > 0) {
+    }
   }
 
   void put_cell(int row, int col, const Cell& cell) {
@@ -387,104 +488,26 @@ class CursesTerminal final : public Terminal {
     cursor_visibility_ = visibility;
   }
 
-  std::optional<InputEvent> function_key(int code) {
-    switch (code) {
-      case KEY_MOUSE:
-        return curses_mouse();
-      case kSgrMouseKey:
-        return sgr_mouse();
-      case KEY_BTAB:
-        return key(Key::BackTab);
-      case KEY_IC:
-        return key(Key::Insert);
-      case KEY_DC:
-        return key(Key::Delete);
-      case KEY_BACKSPACE:
-        return key(Key::Backspace);
-      case KEY_ENTER:
-        return key(Key::Enter);
-      case KEY_LEFT:
-        return key(Key::Left);
-      case KEY_RIGHT:
-        return key(Key::Right);
-      case KEY_UP:
-        return key(Key::Up);
-      case KEY_DOWN:
-        return key(Key::Down);
-      case KEY_HOME:
-      case KEY_A1:
-        return key(Key::Home);
-      case KEY_END:
-      case KEY_C1:
-        return key(Key::End);
-      case KEY_PPAGE:
-      case KEY_A3:
-        return key(Key::PageUp);
-      case KEY_NPAGE:
-      case KEY_C3:
-        return key(Key::PageDown);
-      default:
-        return std::nullopt;
-    }
-  }
-
-  static InputEvent key(Key which) { return InputEvent{InputEvent::Type::Key, Press(which)}; }
-
-  static std::optional<InputEvent> mouse_at(InputEvent::Type type, int row, int col) {
-    if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return std::nullopt;
-    InputEvent event{type};
-    event.row = row;
-    event.col = col;
-    return event;
-  }
-
-  std::optional<InputEvent> curses_mouse() {
-    MEVENT event{};
-    if (getmouse(&event) != OK) return std::nullopt;
-    if (event.bstate & BUTTON1_DOUBLE_CLICKED) {
-      return mouse_at(InputEvent::Type::MouseDoubleClick, event.y, event.x);
-    }
-    // Some terminals report only whole clicks.
-    if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
-      return mouse_at(InputEvent::Type::MousePress, event.y, event.x);
+  // Only left presses on the grid mean anything to the forms, which tell clicks and
+  // double-clicks apart themselves, from place and time.
+  static std::optional<InputEvent> FormsEvent(const TerminalInput& input) {
+    switch (input.kind) {
+      case TerminalInput::Kind::Key:
+        return InputEvent{InputEvent::Type::Key, input.key};
+      case TerminalInput::Kind::Mouse: {
+        const MouseReport& mouse = input.mouse;
+        const bool on_grid =
+            mouse.row >= 0 && mouse.row < kScreenRows && mouse.col >= 0 && mouse.col < kScreenCols;
+        if (!mouse.left_press() || !on_grid) return std::nullopt;
+        InputEvent event{InputEvent::Type::MousePress};
+        event.row = mouse.row;
+        event.col = mouse.col;
+        return event;
+      }
+      case TerminalInput::Kind::OtherKey:
+        break;
     }
     return std::nullopt;
-  }
-
-  // The rest of a report after "\033[<", which arrives in the same write as its start.
-  std::optional<InputEvent> sgr_mouse() {
-    std::string report;
-    wtimeout(stdscr, 100);
-    while (report.size() < 24) {
-      wint_t code = 0;
-      const int kind = wget_wch(stdscr, &code);
-      if (kind != OK || code > 0x7F) break;
-      report += static_cast<char>(code);
-      if (code == 'M' || code == 'm') break;
-    }
-    wtimeout(stdscr, -1);
-    const auto mouse = ParseSgrMouse(report);
-    if (!mouse || !mouse->left_press()) return std::nullopt;
-    return mouse_at(InputEvent::Type::MousePress, mouse->row, mouse->col);
-  }
-
-  // One key in raw mode; what was typed before the prompt and the rest of the key's own
-  // sequence are discarded.
-  void await_key() {
-    termios mode{};
-    if (::tcgetattr(tty_, &mode) != 0) return;
-    termios raw = mode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
-    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcflush(tty_, TCIFLUSH);
-    ::tcsetattr(tty_, TCSANOW, &raw);
-    char key = 0;
-    while (::read(tty_, &key, 1) < 0 && errno == EINTR) {
-    }
-    ::tcflush(tty_, TCIFLUSH);
-    ::tcsetattr(tty_, TCSANOW, &mode);
   }
 
   int tty_;
@@ -492,10 +515,12 @@ class CursesTerminal final : public Terminal {
   FILE* in_;
   SCREEN* screen_;
   bool utf8_;
+  KeyReader reader_;
   ColourDepth depth_ = ColourDepth::Monochrome;
   int restore_rows_ = -1;  // the terminal's height when the signal state was prepared
-  bool own_sgr_mouse_ = false;
-  bool sgr_mouse_pending_ = false;
+  std::string input_modes_on_;
+  std::string input_modes_off_;
+  bool input_modes_pending_ = true;
   bool closed_ = false;
   bool redraw_all_ = true;
   bool resumed_ = false;

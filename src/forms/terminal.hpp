@@ -11,7 +11,7 @@
 namespace veldanor::forms {
 
 struct InputEvent {
-  enum class Type { Key, MousePress, MouseDoubleClick, Resize } type = Type::Key;
+  enum class Type { Key, MousePress, Resize } type = Type::Key;
   KeyEvent key{};
   int row = 0;  // mouse position on the 80 x 25 grid
   int col = 0;
@@ -29,7 +29,8 @@ class Terminal {
 
   virtual void draw(const Screen& screen) = 0;
   // Blocks until the next event. Resizes are handled inside (a too-small terminal shows a
-  // notice) and reported so that the caller composes again.
+  // notice), as is coming back after a stop, and both are reported so that the caller
+  // composes again.
   virtual InputEvent read() = 0;
   virtual void beep() = 0;
   // Leaves the forms display, prints the lines, waits for a key, and takes the display back.

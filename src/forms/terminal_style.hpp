@@ -1,8 +1,8 @@
 #pragma once
 
-// The pure part of the terminal backend: how a cell of the grid is drawn on a terminal of a
-// given kind, which typed characters are keys, and how an SGR mouse report reads. Free of
-// curses so that the tests need no terminal.
+// The pure part of the terminal backend's output: how a cell of the grid is drawn on a
+// terminal of a given kind, and what plain lines may show. Free of curses so that the tests
+// need no terminal.
 
 #include <algorithm>
 #include <cstdint>
@@ -147,62 +147,6 @@ inline std::optional<char> AlternateSetLetter(char32_t glyph) {
     if (entry.glyphs.find(glyph) != std::u32string_view::npos) return entry.letter;
   }
   return std::nullopt;
-}
-
-// A character that get_wch delivered as text: the keys that arrive as control characters,
-// or a printable character; other controls are no key at all.
-inline std::optional<KeyEvent> CharacterKey(char32_t ch) {
-  switch (ch) {
-    case U'\r':
-    case U'\n':
-      return Press(Key::Enter);
-    case U'\t':
-      return Press(Key::Tab);
-    case 0x1B:
-      return Press(Key::Escape);
-    case 0x08:
-    case 0x7F:
-      return Press(Key::Backspace);
-    default:
-      break;
-  }
-  if (IsControl(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
-  return Type(ch);
-}
-
-// An SGR (1006) mouse report after its "\033[<": "button;column;row" and 'M' for a press or
-// motion, 'm' for a release. Columns and rows count from 1 there; here from 0.
-struct SgrMouse {
-  int button = 0;  // low two bits: 0 left, 1 middle, 2 right; +4 shift, +8 meta, +16 control,
-                   // +32 motion, +64 wheel
-  int row = 0;
-  int col = 0;
-  bool release = false;
-  bool left_press() const { return !release && (button & ~(4 | 8 | 16)) == 0; }
-  friend bool operator==(const SgrMouse&, const SgrMouse&) = default;
-};
-
-inline std::optional<SgrMouse> ParseSgrMouse(std::string_view report) {
-  int numbers[3] = {0, 0, 0};
-  int count = 0;
-  bool digits = false;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    const char ch = report[i];
-    if (ch >= '0' && ch <= '9') {
-      if (count >= 3 || numbers[count] > 100000) return std::nullopt;
-      numbers[count] = numbers[count] * 10 + (ch - '0');
-      digits = true;
-    } else if (ch == ';') {
-      if (!digits || ++count >= 3) return std::nullopt;
-      digits = false;
-    } else if ((ch == 'M' || ch == 'm') && i + 1 == report.size()) {
-      if (!digits || count != 2 || numbers[1] < 1 || numbers[2] < 1) return std::nullopt;
-      return SgrMouse{numbers[0], numbers[2] - 1, numbers[1] - 1, ch == 'm'};
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;  // the final letter never came
 }
 
 // A line of plain text written to the terminal outside the forms: no control character gets

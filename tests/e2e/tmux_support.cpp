@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -333,6 +334,11 @@ TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
                               " 2>/dev/null; do sleep 1; done; tmux -S " +
                               Quoted(socket_.string()) + " kill-server; rm -rf " +
                               Quoted(base_.string()) + ") </dev/null >/dev/null 2>&1 & ";
+  // With job control a stopped program is brought back at once; 148 is 128 + SIGTSTP.
+  if (options.job_control) {
+    program = "set -m; " + program + "; s=$?; while [ $s -eq 148 ]; do echo >>" +
+              Quoted((base_ / "stops").string()) + "; fg >/dev/null; s=$?; done; (exit $s)";
+  }
   const std::string script = watcher + "trap : INT; stty -g >" +
                              Quoted((base_ / "stty.before").string()) + " 2>/dev/null; " + program +
                              "; echo $? >" + Quoted((base_ / "status").string()) + "; stty -g >" +
@@ -398,6 +404,8 @@ void TmuxSession::click(int row, int col) {
   // program.
   send_text("\033[<0;" + place + "M\033[<0;" + place + "m");
 }
+
+void TmuxSession::reset_terminal() { tmux({"send-keys", "-t", std::string(kPane), "-R"}); }
 
 void TmuxSession::resize(int cols, int rows) {
   tmux({"resize-window", "-t", std::string(kSession), "-x", std::to_string(cols), "-y",
@@ -524,6 +532,62 @@ PaneModes TmuxSession::modes() const {
   std::istringstream place(flags.substr(std::min(flags.find(' '), flags.size())));
   place >> modes.cursor_row >> modes.cursor_col;
   return modes;
+}
+
+int TmuxSession::cursor_row() const {
+  return std::atoi(
+      Trimmed(tmux({"display-message", "-p", "-t", std::string(kPane), "#{cursor_y}"})).c_str());
+}
+
+termios TmuxSession::terminal_mode() const {
+  const std::string tty =
+      Trimmed(tmux({"display-message", "-p", "-t", std::string(kPane), "#{pane_tty}"}));
+  termios mode{};
+  const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + tty);
+  const bool ok = ::tcgetattr(fd, &mode) == 0;
+  ::close(fd);
+  if (!ok) throw std::runtime_error("cannot read the mode of " + tty);
+  return mode;
+}
+
+int TmuxSession::times_stopped() const {
+  std::error_code error;
+  const auto size = fs::file_size(base_ / "stops", error);
+  return error ? 0 : static_cast<int>(size);
+}
+
+std::uint64_t TmuxSession::bytes_read() const {
+  const pid_t pid = program_pid();
+  if (pid <= 0) return 0;
+  std::istringstream io(ReadWhole(fs::path("/proc") / std::to_string(pid) / "io"));
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+testing::AssertionResult TmuxSession::wait_until_waiting(std::uint64_t total,
+                                                         milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const pid_t pid = program_pid();
+    const std::string waiting =
+        pid > 0 ? ReadWhole(fs::path("/proc") / std::to_string(pid) / "wchan") : "";
+    const std::uint64_t read = bytes_read();
+    if (read >= total && waiting.find("poll") != std::string::npos)
+      return ::testing::AssertionSuccess();
+    if (Clock::now() > deadline) {
+      return ::testing::AssertionFailure()
+             << "timed out after " << timeout.count() << " ms waiting for the program to read "
+             << total << " bytes (it read " << read << ") and wait in poll (it waits in \""
+             << waiting << "\")\n"
+             << dump();
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
 }
 
 std::string TmuxSession::terminal_mode_before() const {

@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -56,6 +58,9 @@ struct SessionOptions {
   // Shell commands run just before the program and for it alone, e.g. limits:
   // "ulimit -f 0; trap '' XFSZ" makes every write into a file fail.
   std::string before_program;
+  // The program runs as a job of a shell with job control: the key C-z stops it, and the
+  // shell brings it back at once with fg, as a user would; times_stopped() counts the stops.
+  bool job_control = false;
 };
 
 // The terminal state of the pane, as tmux tracks it.
@@ -130,14 +135,17 @@ class TmuxSession {
   void send_keys(const std::vector<std::string>& keys);
   // Literal text, typed as is.
   void send_text(std::string_view text);
-  // Bytes exactly as a terminal writes them to the program: UTF-8 of a typed character,
-  // escape sequences of keys, anything at all.
+  // Bytes exactly as a terminal writes them to the program, in one write: UTF-8 of a typed
+  // character, escape sequences of keys, mouse reports; nothing is looked up as a key name.
   void send_bytes(std::string_view bytes);
   // A left-button press and release at a cell of the pane (from 0), as an SGR mouse report
   // on the program's input, which is what a terminal with SGR reporting switched on sends.
   void click(int row, int col);
   // Grows or shrinks the terminal; the program gets SIGWINCH.
   void resize(int cols, int rows);
+  // Resets the pane's terminal as another program may leave it: the keypad, cursor-key and
+  // mouse modes off and the screen cleared (the alternate screen stays).
+  void reset_terminal();
 
   ScreenRows screen() const;
   // Every cell of the pane, rows and columns from 0, with its colours and attributes.
@@ -162,6 +170,19 @@ class TmuxSession {
   int exit_status() const { return exit_status_; }
 
   PaneModes modes() const;
+  // The row of the cursor, from 0.
+  int cursor_row() const;
+  // The line discipline's mode of the pane's terminal now (the program's own while it runs).
+  termios terminal_mode() const;
+
+  // How often the shell's job control saw the program stop (SessionOptions::job_control).
+  int times_stopped() const;
+  // Every byte that the program has read so far, from any descriptor, as the kernel counts.
+  std::uint64_t bytes_read() const;
+  // Waits until the program has read `total` bytes in all and waits in poll for more input,
+  // so that everything sent before has been dealt with.
+  testing::AssertionResult wait_until_waiting(std::uint64_t total,
+                                              std::chrono::milliseconds timeout = kDefaultTimeout);
   // `stty -g` of the terminal just before the program started and just after it ended.
   std::string terminal_mode_before() const;
   std::string terminal_mode_after() const;

@@ -73,8 +73,18 @@ TEST(WaysOut, ExitButtonReachedByTabEndsWithZero) {
 }
 
 // A write that fails ends the program through the failure report: the forms go first, so
-// that the report stands on the plain console, and a key ends it with 255.
-TEST(WaysOut, FailureReportStandsOnThePlainConsole) {
+// that the report stands on the plain console, and a key ends it with 255. The prompt reads
+// the key in raw mode: Ctrl+C and Ctrl+Z are keys there like any other, and the report stays
+// whole above the cursor, where the shell's prompt comes next.
+struct PromptKey {
+  const char* name;
+  const char* key;  // as tmux names it
+};
+inline void PrintTo(const PromptKey& c, std::ostream* os) { *os << c.name; }
+
+class FailureReport : public ::testing::TestWithParam<PromptKey> {};
+
+TEST_P(FailureReport, StandsOnThePlainConsoleUntilAKey) {
   const TemporaryDirectory directory;
   std::string plane(2048, '\0');
   plane[4] = 4;  // LayoutCode
@@ -84,6 +94,7 @@ TEST(WaysOut, FailureReportStandsOnThePlainConsole) {
   options.working_directory = directory.path();
   // No file may be written past its start: the first edit fails.
   options.before_program = "ulimit -f 0; trap '' XFSZ";
+  options.job_control = true;  // so that a stop by Ctrl+Z would show
   TmuxSession session(options);
   ASSERT_TRUE(session.wait_for("TEST.AIR"));
   session.send_keys({"Down", "Enter"});  // open it from the file list
@@ -101,13 +112,31 @@ TEST(WaysOut, FailureReportStandsOnThePlainConsole) {
   // counts.
   ::testing::AssertionResult ended = ::testing::AssertionFailure();
   for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-    session.send_keys({"Space"});
+    session.send_keys({GetParam().key});
     ended = session.wait_exit(std::chrono::milliseconds(500));
   }
   ASSERT_TRUE(ended);
   EXPECT_EQ(session.exit_status(), 255);
+  EXPECT_EQ(session.times_stopped(), 0);
   EXPECT_TRUE(TerminalRestored(session));
+
+  const ScreenRows rows = session.screen();
+  int report = -1, prompt = -1;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    if (rows[r].find("Disk full in module ENGS") != std::string::npos) report = r;
+    if (rows[r].find("Press any key to return to system") != std::string::npos) prompt = r;
+  }
+  ASSERT_GE(report, 0) << session.dump();
+  ASSERT_GT(prompt, report) << session.dump();
+  EXPECT_EQ(session.cursor_row(), prompt + 1) << session.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FailureReport,
+                         ::testing::Values(PromptKey{"Space", "Space"}, PromptKey{"CtrlC", "C-c"},
+                                           PromptKey{"CtrlZ", "C-z"}),
+                         [](const ::testing::TestParamInfo<PromptKey>& test) {
+                           return test.param.name;
+                         });
 
 struct SignalCase {
   const char* name;

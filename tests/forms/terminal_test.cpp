@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/code_points.hpp"
 #include "forms/glyphs.hpp"
 #include "forms/terminal_style.hpp"
 
@@ -19,18 +20,8 @@ void PrintTo(const CellStyle& style, std::ostream* out) {
   *out << "{pair " << style.pair << (style.bold ? " bold" : "") << (style.reverse ? " reverse" : "")
        << (style.underline ? " underline" : "") << "}";
 }
-void PrintTo(const SgrMouse& mouse, std::ostream* out) {
-  *out << "{button " << mouse.button << " row " << mouse.row << " col " << mouse.col
-       << (mouse.release ? " release" : " press") << "}";
-}
 
 namespace {
-
-std::string Hex(char32_t cp) {
-  char word[16];
-  std::snprintf(word, sizeof word, "U+%04X", static_cast<unsigned>(cp));
-  return word;
-}
 
 TEST(CursesColour, SwapsBlueAndRedAndCyanAndBrown) {
   // Palette order: black blue green cyan red magenta brown grey; curses: black red green
@@ -155,76 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Ascii, DrawableGlyphTest,
                                          GlyphCase{U'█', false, U'#'}, GlyphCase{0xA0, false, U' '},
                                          GlyphCase{U'é', false, U'?'}, GlyphCase{U'☺', false, U'?'},
                                          GlyphCase{0xFFFD, false, U'?'}));
-
-struct CharacterCase {
-  char32_t ch;
-  std::optional<Key> key;  // nullopt: no key at all
-};
-
-TEST(CharacterKey, ControlsAreKeysOrNothing) {
-  const CharacterCase cases[] = {
-      {U'\r', Key::Enter},    {U'\n', Key::Enter},      {U'\t', Key::Tab},    {0x1B, Key::Escape},
-      {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
-      {0x03, std::nullopt},   {0x1F, std::nullopt},     {0x80, std::nullopt}, {0x9B, std::nullopt},
-      {0xD800, std::nullopt}, {0x110000, std::nullopt},
-  };
-  for (const CharacterCase& c : cases) {
-    const auto event = CharacterKey(c.ch);
-    ASSERT_EQ(event.has_value(), c.key.has_value()) << Hex(c.ch);
-    if (event) {
-      EXPECT_EQ(event->key, *c.key) << Hex(c.ch);
-    }
-  }
-}
-
-TEST(CharacterKey, PrintableCharactersArriveWithTheirCodePoint) {
-  for (const char32_t ch : {U' ', U'a', U'~', U'\u00A0', U'é', U'ß', U'€', U'☺'}) {
-    const auto event = CharacterKey(ch);
-    ASSERT_TRUE(event.has_value()) << Hex(ch);
-    EXPECT_EQ(event->key, Key::Character) << Hex(ch);
-    EXPECT_EQ(Hex(event->ch), Hex(ch));
-  }
-}
-
-struct MouseCase {
-  const char* report;
-  std::optional<SgrMouse> expected;
-  bool left_press;
-};
-
-TEST(ParseSgrMouse, ReadsTheReportAfterItsPrefix) {
-  const MouseCase cases[] = {
-      {"0;5;3M", SgrMouse{0, 2, 4, false}, true},
-      {"0;1;1M", SgrMouse{0, 0, 0, false}, true},
-      {"0;80;25m", SgrMouse{0, 24, 79, true}, false},      // release
-      {"0;300;200M", SgrMouse{0, 199, 299, false}, true},  // beyond the old encoding's 223
-      {"4;2;2M", SgrMouse{4, 1, 1, false}, true},          // with shift
-      {"16;2;2M", SgrMouse{16, 1, 1, false}, true},        // with control
-      {"1;2;2M", SgrMouse{1, 1, 1, false}, false},         // middle button
-      {"2;2;2M", SgrMouse{2, 1, 1, false}, false},         // right button
-      {"32;2;2M", SgrMouse{32, 1, 1, false}, false},       // motion with the left held
-      {"64;2;2M", SgrMouse{64, 1, 1, false}, false},       // wheel
-      {"", std::nullopt, false},
-      {"0;5;3", std::nullopt, false},  // the final letter never came
-      {"0;5M", std::nullopt, false},
-      {"0;;3M", std::nullopt, false},
-      {";5;3M", std::nullopt, false},
-      {"0;5;3;4M", std::nullopt, false},
-      {"0;0;3M", std::nullopt, false},  // positions count from 1
-      {"0;5;0M", std::nullopt, false},
-      {"0;5;3Mx", std::nullopt, false},
-      {"a;5;3M", std::nullopt, false},
-      {"0;5;3X", std::nullopt, false},
-      {"0;99999999999;3M", std::nullopt, false},
-  };
-  for (const MouseCase& c : cases) {
-    const auto mouse = ParseSgrMouse(c.report);
-    EXPECT_EQ(mouse, c.expected) << '"' << c.report << '"';
-    if (mouse) {
-      EXPECT_EQ(mouse->left_press(), c.left_press) << '"' << c.report << '"';
-    }
-  }
-}
 
 struct LineCase {
   std::string text;
