@@ -33,6 +33,8 @@ constexpr std::string_view kSgrMouseOn = "\033[?1006h";
 constexpr std::string_view kSgrMousePrefix = "\033[<";
 // Far above the codes that ncurses hands out to the terminal's extended keys.
 constexpr int kSgrMouseKey = 0x7E00;
+// Alt+Backspace: ESC before the DEL or BS that Backspace sends.
+constexpr int kUndoKey = 0x7E01;
 
 // What the signal handlers need, prepared by Open while it is still safe to allocate: the
 // bytes that put the terminal back, and its mode from before the forms.
@@ -129,6 +131,8 @@ class CursesTerminal final : public Terminal {
     set_escdelay(25);
     set_up_colours();
     set_up_mouse();
+    define_key("\033\177", kUndoKey);
+    define_key("\033\b", kUndoKey);
     prepare_signal_state();
   }
 
@@ -343,6 +347,8 @@ class CursesTerminal final : public Terminal {
         return curses_mouse();
       case kSgrMouseKey:
         return sgr_mouse();
+      case kUndoKey:
+        return key(Key::Undo);
       case KEY_BTAB:
         return key(Key::BackTab);
       case KEY_IC:
