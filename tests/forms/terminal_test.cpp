@@ -162,7 +162,7 @@ TEST(CharacterKey, ControlsAreKeysOrNothing) {
       {U'\r', Key::Enter},    {U'\n', Key::Enter},      {U'\t', Key::Tab},    {0x1B, Key::Escape},
       {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
       {0x03, std::nullopt},   {0x1F, std::nullopt},     {0x80, std::nullopt}, {0x9B, std::nullopt},
-      {0xD800, std::nullopt}, {0x110000, std::nullopt},
+      {0xD800, std::nullopt}, {0x110000, std::nullopt}, {0x19, Key::Redo},    {0x1A, Key::Undo},
   };
   for (const CharacterCase& c : cases) {
     const auto event = CharacterKey(c.ch);
