@@ -373,6 +373,16 @@ void TmuxSession::send_text(std::string_view text) {
   tmux({"send-keys", "-t", std::string(kPane), "-l", "--", std::string(text)});
 }
 
+void TmuxSession::send_bytes(std::string_view bytes) {
+  std::vector<std::string> arguments = {"send-keys", "-t", std::string(kPane), "-H"};
+  for (const char byte : bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto value = static_cast<unsigned char>(byte);
+    arguments.push_back({kHex[value >> 4], kHex[value & 0xF]});
+  }
+  tmux(arguments);
+}
+
 void TmuxSession::click(int row, int col) {
   const std::string place = std::to_string(col + 1) + ";" + std::to_string(row + 1);
   // One write, so that the release is not left over for the shell when the press ends the

@@ -124,6 +124,9 @@ class TmuxSession {
   void send_keys(const std::vector<std::string>& keys);
   // Literal text, typed as is.
   void send_text(std::string_view text);
+  // Bytes exactly as given, control bytes included, as a terminal sends them for a key
+  // ("\033\177" is Alt+Backspace); tmux's send-keys -H, in hex.
+  void send_bytes(std::string_view bytes);
   // A left-button press and release at a cell of the pane (from 0), as an SGR mouse report
   // on the program's input, which is what a terminal with SGR reporting switched on sends.
   void click(int row, int col);
