@@ -77,9 +77,9 @@ TEST(UndoEndToEnd, AltBackspaceUndoesEachDigitAndCtrlYRedoesIt) {
   // by the keyboard, shows that every byte before it was read.
   session.send_bytes(kCtrlZ);
   session.send_keys({"Tab", "Tab", "Tab", "Enter"});
-  ASSERT_TRUE(session.wait_for(
-      [](const ScreenRows& rows) { return !Anywhere(rows, "Dry Weight (lbs):"); },
-      "the menu in front again"));
+  ASSERT_TRUE(
+      session.wait_for([](const ScreenRows& rows) { return !Anywhere(rows, "Dry Weight (lbs):"); },
+                       "the menu in front again"));
   EXPECT_EQ(WordAt(dir.now(), kDryWeight), 25);
 
   session.click(18, 61);  // EXIT on the menu, Command2 at (12, 48)
