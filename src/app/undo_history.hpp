@@ -31,11 +31,14 @@ struct UndoStep {
 
 // The steps of the open file, oldest first, and how many of them are done; the rest could be
 // done again. The file tells it of every catalogue write and of its closing, which drops every
-// step. Holds at most its limit of steps, dropping the oldest.
+// step. Holds at most its limit of steps and of bytes, dropping the oldest steps: a long
+// session of 256-byte descriptions would otherwise keep about 1.3 KB a keystroke.
 class UndoHistory final : public air::FieldWriteLog {
  public:
   static constexpr std::size_t kStepLimit = 100'000;
-  explicit UndoHistory(std::size_t limit = kStepLimit) : limit_(limit) {}
+  static constexpr std::size_t kByteLimit = 32u << 20;
+  explicit UndoHistory(std::size_t step_limit = kStepLimit, std::size_t byte_limit = kByteLimit)
+      : step_limit_(step_limit), byte_limit_(byte_limit) {}
 
   // The writes of one keystroke make one step; begin remembers the box as it is then.
   void begin_keystroke(forms::TextBox* box);
@@ -58,7 +61,9 @@ class UndoHistory final : public air::FieldWriteLog {
 
   std::deque<UndoStep> steps_;
   std::size_t done_ = 0;
-  std::size_t limit_;
+  std::size_t bytes_ = 0;
+  std::size_t step_limit_;
+  std::size_t byte_limit_;
   std::optional<UndoStep> keystroke_;  // while one runs
 };
 

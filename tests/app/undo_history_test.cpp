@@ -41,10 +41,25 @@ TEST(UndoHistory, KeepsItsLimitOfStepsAndDropsTheOldest) {
 TEST(UndoHistory, HoldsAHundredThousandStepsAtMost) {
   UndoHistory history;
   for (int value = 0; value <= 100'000; ++value) history.record(DryWeightWrite(value % 30000));
-  EXPECT_EQ(history.undo_count(), 100'000u);
+  ASSERT_EQ(history.undo_count(), 100'000u);
   for (int i = 0; i < 99'999; ++i) history.undone();
   EXPECT_EQ(Undone(history), "Dry Weight 1 -> 2") << "the very first step was dropped";
   EXPECT_EQ(Undone(history), "nothing");
+}
+
+TEST(UndoHistory, KeepsItsLimitOfBytesAndDropsTheOldest) {
+  UndoHistory history(1000, 10'000);
+  for (int value = 0; value < 100; ++value) {
+    air::FieldWrite write = DryWeightWrite(value);
+    write.before.resize(1000, 'b');  // as long as a text field's bytes could be
+    write.after.resize(1000, 'a');
+    history.record(std::move(write));
+  }
+  EXPECT_GE(history.undo_count(), 1u);
+  EXPECT_LE(history.undo_count() * 2000, 10'000u) << "each step holds 2000 bytes of text";
+  const UndoStep* newest = history.to_undo();
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->writes.front().before.substr(0, 2), Word(99));
 }
 
 TEST(UndoHistory, TheWritesOfOneKeystrokeAreOneStepAndAKeystrokeWithoutAnyIsNone) {
