@@ -38,12 +38,8 @@ ScreenPredicate DryWeightShows(std::u32string label) { return Shows(10, 42, std:
 
 TEST(UndoEndToEnd, AltBackspaceUndoesEachDigitAndCtrlYRedoesIt) {
   AircraftDir dir(PlaneFile());
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-  session.send_keys({"Down", "Enter"});
-  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenTheFile(session));
   session.click(6, 50);  // "Aircraft Properties", Check5 at (1, 36) of the menu at (4, 8)
   ASSERT_TRUE(session.wait_for("Dry Weight (lbs):"));
   ASSERT_TRUE(Waits(session, U" 9000 "));

@@ -19,6 +19,7 @@ namespace {
 
 using forms::Key;
 using screens::FormId;
+using testing::Caption;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
@@ -83,11 +84,6 @@ State StateOf(const Session& session, const forms::TextBox& box) {
     return ::testing::AssertionFailure()
            << "the cursor at " << actual.cursor << ", expected at " << expected.cursor;
   return ::testing::AssertionSuccess();
-}
-
-// How a current-value label writes a word: a blank in front of 0 and above.
-std::string Caption(int value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
 }
 
 enum class Shows { Text, Word, Colour };
