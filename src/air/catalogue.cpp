@@ -62,6 +62,12 @@ bool IsText(FieldKind kind) {
   return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
 }
 
+// The log of the file when its writes are to be kept: a file that may only be written cannot
+// tell what a write replaces, and is written as if it had none.
+FieldWriteLog* KeepingLog(const AirFile& file) {
+  return file.access() == Access::WriteOnly ? nullptr : file.write_log();
+}
+
 // What writing the stored word at the offsets will replace: the bytes from the first word to
 // the end of the last, read with one pread before the write, and the same bytes after it.
 FieldWrite KeepWords(const AirFile& file, const Field& field, std::span<const std::int64_t> at,
@@ -151,7 +157,7 @@ void WriteValue(AirFile& file, const Field& field, std::int16_t shown) {
       throw std::invalid_argument("not a word field: " + std::string(field.name));
   }
   const std::span<const std::int64_t> at(offsets, words);
-  FieldWriteLog* log = file.write_log();
+  FieldWriteLog* log = KeepingLog(file);
   std::optional<FieldWrite> kept;
   if (log != nullptr) kept = KeepWords(file, field, at, stored);
   for (const std::int64_t offset : at) file.write_word(offset, stored);
@@ -171,7 +177,7 @@ void WriteFieldText(AirFile& file, const Field& field, std::string_view text) {
     throw std::length_error("text longer than " + std::string(field.name));
   }
   const std::int64_t offset = FieldOffset(file, field);
-  FieldWriteLog* log = file.write_log();
+  FieldWriteLog* log = KeepingLog(file);
   std::optional<FieldWrite> kept;
   if (log != nullptr) {
     kept = FieldWrite{field, offset, file.read_text(offset, field.width), std::string(text), {}};

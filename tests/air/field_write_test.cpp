@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -181,6 +182,30 @@ TEST(FieldWriteCost, AWriteWithALogReadsTheLayoutWordAndTheOldBytesOnceEach) {
   EXPECT_EQ(ReadsOf([&] { WriteValue(file, kHorsepowerFs50Camel, 4); }), 1) << "no layout word";
   EXPECT_EQ(ReadsOf([&] { WriteFieldText(file, kPlaneName, "B"); }), 2);
   EXPECT_EQ(kept.writes.size(), 4u);
+}
+
+TEST(FieldWriteLogOfAFile, KeepsNothingOfAFileThatMayOnlyBeWritten) {
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  WriteFile(path, Plane(3));
+  ASSERT_EQ(::chmod(path.c_str(), 0222), 0);
+  KeptWrites kept;
+  AirFile file;
+  {
+    testing::AsOrdinaryUser ordinary;
+    if (!ordinary.active()) GTEST_SKIP() << "cannot drop root's rights here";
+    file.open(path);
+  }
+  ASSERT_EQ(file.access(), Access::WriteOnly);
+  file.set_write_log(&kept);
+  WriteValue(file, kHorsepowerFs50Camel, 5);  // at a fixed offset: no layout word to read
+  WriteFieldText(file, DescriptionField(BasePlane::Fs50Cessna), "A");
+  EXPECT_TRUE(kept.writes.empty());
+  file.close();
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const std::string written = ReadFile(path);
+  EXPECT_EQ(written.substr(1648, 2), Word(5));
+  EXPECT_EQ(written.substr(2171, 256), "A" + Nuls(255));
 }
 
 TEST(FieldWriteLogOfAFile, HearsOfEachClosingOfAnOpenFile) {
