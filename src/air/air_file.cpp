@@ -10,6 +10,7 @@
 
 #include "air/failure.hpp"
 #include "air/file_calls.hpp"
+#include "air/field_write.hpp"
 
 namespace veldanor::air {
 
@@ -151,6 +152,7 @@ void AirFile::close() noexcept {
   // Not retried on EINTR: on Linux the descriptor is gone either way.
   ::close(fd_);
   fd_ = -1;
+  if (write_log_ != nullptr) write_log_->file_closed();
 }
 
 std::string AirFile::read_text(std::int64_t offset, int count) const {
@@ -195,6 +197,16 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
     if (put == 0) Fail(ENOSPC, Step::Write);
     done += static_cast<std::size_t>(put);
   }
+}
+
+void AirFile::truncate(std::int64_t length) {
+  if (!is_open()) throw Failure{"Bad file name or number"};
+  CheckOffset(length);
+  int result;
+  do {
+    result = ::ftruncate(fd_, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Fail(errno, Step::Write);
 }
 
 std::int16_t AirFile::read_word(std::int64_t offset) const {

@@ -12,6 +12,8 @@ enum class Access { ReadWrite, WriteOnly, ReadOnly };
 // line take an existing file only, with exactly the access they ask for.
 enum class OpenMode { Screens, ReadExisting, UpdateExisting };
 
+class FieldWriteLog;  // air/field_write.hpp
+
 // The one open aircraft file: a file descriptor and the access the open obtained, no buffer,
 // no cached contents. Every operation positions itself (pread/pwrite). Failures throw
 // air::Failure with the message of the failure table.
@@ -34,6 +36,14 @@ class AirFile {
   std::string read_text(std::int64_t offset, int count) const;
   void write_text(std::int64_t offset, std::string_view text);
 
+  // Cuts the file to the length: an undone write that had made the file longer.
+  void truncate(std::int64_t length);
+
+  // Where the catalogue's writes keep what they replace, and which hears of the closing; not
+  // owned, and none unless the program sets one.
+  void set_write_log(FieldWriteLog* log) { write_log_ = log; }
+  FieldWriteLog* write_log() const { return write_log_; }
+
   std::int16_t layout_code() const;  // the word at offset 4
   int layout_shift() const;          // 3 -> 0, 4 -> 6, 5 -> 12, anything else -> 0
   std::int64_t size() const;         // the file's current length
@@ -41,6 +51,7 @@ class AirFile {
  private:
   int fd_ = -1;
   Access access_ = Access::ReadWrite;
+  FieldWriteLog* write_log_ = nullptr;
 };
 
 int LayoutShiftFor(std::int16_t layout_code);

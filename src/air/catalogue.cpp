@@ -1,7 +1,10 @@
 #include "air/catalogue.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+
+#include "air/field_write.hpp"
 
 namespace veldanor::air {
 
@@ -71,6 +74,32 @@ bool IsText(FieldKind kind) {
   return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
 }
 
+// The log of the file when its writes are to be kept: a file that may only be written cannot
+// tell what a write replaces, and is written as if it had none.
+FieldWriteLog* KeepingLog(const AirFile& file) {
+  return file.access() == Access::WriteOnly ? nullptr : file.write_log();
+}
+
+// What writing the stored word at the offsets will replace: the bytes from the first word to
+// the end of the last, read with one pread before the write, and the same bytes after it.
+FieldWrite KeepWords(const AirFile& file, const Field& field, std::span<const std::int64_t> at,
+                     std::int16_t stored) {
+  const auto [low, high] = std::minmax_element(at.begin(), at.end());
+  const auto extent = static_cast<std::size_t>(*high + 2 - *low);
+  FieldWrite kept{field, *low, file.read_text(*low, static_cast<int>(extent)), {}, {}};
+  // A short read: the file ends before the last word's end, so the write makes it longer.
+  if (kept.before.size() < extent) kept.grown_from = file.size();
+  kept.after = kept.before;
+  kept.after.resize(extent, '\0');
+  const auto bits = static_cast<std::uint16_t>(stored);
+  for (const std::int64_t offset : at) {
+    const auto i = static_cast<std::size_t>(offset - *low);
+    kept.after[i] = static_cast<char>(bits & 0xFF);
+    kept.after[i + 1] = static_cast<char>(bits >> 8);
+  }
+  return kept;
+}
+
 }  // namespace
 
 const Field& PaintColourField(std::string_view form, std::string_view surface) {
@@ -123,25 +152,35 @@ std::int16_t ReadValue(const AirFile& file, const Field& field) {
 }
 
 void WriteValue(AirFile& file, const Field& field, std::int16_t shown) {
+  std::int64_t offsets[2] = {0, 0};
+  std::size_t words = 1;
+  std::int16_t stored = shown;
   switch (field.kind) {
     case FieldKind::VariantWord:
     case FieldKind::FixedWord:
-      file.write_word(FieldOffset(file, field), shown);
-      return;
+      offsets[0] = FieldOffset(file, field);
+      break;
     case FieldKind::VariantPair: {
       const int shift = file.layout_shift();
-      file.write_word(field.offset + shift, shown);
-      file.write_word(field.second_offset + shift, shown);
-      return;
+      offsets[0] = field.offset + shift;
+      offsets[1] = field.second_offset + shift;
+      words = 2;
+      break;
     }
     case FieldKind::ColourWord:
-      file.write_word(field.offset, ColourToStored(shown));
-      return;
+      offsets[0] = field.offset;
+      stored = ColourToStored(shown);
+      break;
     case FieldKind::VariantText:
     case FieldKind::FixedText:
-      break;
+      throw std::invalid_argument("not a word field: " + std::string(field.name));
   }
-  throw std::invalid_argument("not a word field: " + std::string(field.name));
+  const std::span<const std::int64_t> at(offsets, words);
+  FieldWriteLog* log = KeepingLog(file);
+  std::optional<FieldWrite> kept;
+  if (log != nullptr) kept = KeepWords(file, field, at, stored);
+  for (const std::int64_t offset : at) file.write_word(offset, stored);
+  if (kept) log->record(std::move(*kept));
 }
 
 std::string ReadFieldText(const AirFile& file, const Field& field) {
@@ -157,13 +196,26 @@ void WriteFieldText(AirFile& file, const Field& field, std::string_view text) {
     throw std::length_error("text longer than " + std::string(field.name));
   }
   const std::int64_t offset = FieldOffset(file, field);
+  FieldWriteLog* log = KeepingLog(file);
+  std::optional<FieldWrite> kept;
+  if (log != nullptr) {
+    kept = FieldWrite{field, offset, file.read_text(offset, field.width), std::string(text), {}};
+    // A short read: the file ends inside the field or before it.
+    if (kept->before.size() < static_cast<std::size_t>(field.width)) {
+      const std::int64_t length = file.size();
+      if (offset + static_cast<std::int64_t>(text.size()) > length) kept->grown_from = length;
+    }
+  }
   file.write_text(offset, text);
   // The fill stops at the file's end: a short file is not grown by a field it never held.
   const std::int64_t fill_from = offset + static_cast<std::int64_t>(text.size());
   const std::int64_t fill_to = std::min<std::int64_t>(offset + field.width, file.size());
   if (fill_to > fill_from) {
-    file.write_text(fill_from, std::string(static_cast<std::size_t>(fill_to - fill_from), '\0'));
+    const std::string fill(static_cast<std::size_t>(fill_to - fill_from), '\0');
+    file.write_text(fill_from, fill);
+    if (kept) kept->after += fill;
   }
+  if (kept) log->record(std::move(*kept));
 }
 
 // In unsigned arithmetic, so that the 16-bit wrap-around is well defined.

@@ -226,6 +226,8 @@ std::int64_t FieldOffset(const AirFile& file, const Field& field);
 // a pair is read from its second word, a colour as stored + 4096 (16-bit wrap-around).
 std::int16_t ReadValue(const AirFile& file, const Field& field);
 // Writes a shown value: a pair to its first word then its second, a colour as value - 4096.
+// With a write log set on the file, both writers first read the bytes they will replace, in
+// one read, and give the log what they did (air/field_write.hpp).
 void WriteValue(AirFile& file, const Field& field, std::int16_t shown);
 
 // Text fields: read as the field's width (fewer bytes at the end of the file).

@@ -1,5 +1,7 @@
 #include "app/program.hpp"
 
+#include "app/undo.hpp"
+
 namespace veldanor::app {
 
 air::ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message) {
@@ -22,6 +24,10 @@ Program::Program(forms::Clock clock) : app(std::move(clock)), screens(app, file)
       throw FailureExit(site, failure.message);
     }
   };
+  app.key_runner = [this](const forms::KeyEvent& event, const std::function<void()>& deliver) {
+    RunKey(*this, event, deliver);
+  };
+  file.set_write_log(&history);
 }
 
 void Program::start() { screens.show(screens::FormId::Testform); }

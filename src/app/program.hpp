@@ -2,6 +2,7 @@
 
 #include "air/air_file.hpp"
 #include "air/failure.hpp"
+#include "app/undo_history.hpp"
 #include "forms/application.hpp"
 #include "screens/screens.hpp"
 
@@ -9,7 +10,8 @@ namespace veldanor::app {
 
 // Everything of one run: the one aircraft file, the forms in their fixed order, and the
 // handler runner through which every failure becomes the failure report of the form whose
-// handler was running. Headless; main puts it on a terminal.
+// handler was running, and the undo steps of the open file. Headless; main puts it on a
+// terminal.
 class Program {
  public:
   explicit Program(forms::Clock clock = forms::SteadyClock());
@@ -17,6 +19,8 @@ class Program {
   // Shows the start screen, as at start-up.
   void start();
 
+  // Before the file, which tells it of its closing up to its own end.
+  UndoHistory history;
   air::AirFile file;
   forms::Application app;
   screens::Screens screens;

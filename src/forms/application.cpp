@@ -44,11 +44,18 @@ void Application::hide(Form& form) {
 }
 
 void Application::key(const KeyEvent& event) {
-  if (event.key == Key::Insert) {
-    insert_mode_ = !insert_mode_;
-    return;
+  const auto deliver = [this, &event] {
+    if (event.key == Key::Insert) {
+      insert_mode_ = !insert_mode_;
+      return;
+    }
+    if (Form* form = active()) form->key(event);
+  };
+  if (key_runner) {
+    key_runner(event, deliver);
+  } else {
+    deliver();
   }
-  if (Form* form = active()) form->key(event);
 }
 
 void Application::mouse_press(int row, int col) {

@@ -21,6 +21,10 @@ struct HandlerSite {
 using HandlerRunner =
     std::function<void(const HandlerSite& site, const std::function<void()>& handler)>;
 
+// Runs around the delivery of one key; the program keeps its undo steps there and takes the
+// undo keys itself. The default simply delivers it.
+using KeyRunner = std::function<void(const KeyEvent& event, const std::function<void()>& deliver)>;
+
 // The forms of one run, the order in which they are stacked, and the dispatch of events to
 // the active form. Knows nothing of the terminal.
 class Application {
@@ -62,6 +66,7 @@ class Application {
   std::function<void()> on_refresh;
 
   HandlerRunner handler_runner;
+  KeyRunner key_runner;
   void run_handler(const HandlerSite& site, const std::function<void()>& handler);
 
   // Shows lines of plain text outside the forms and waits for a key; the forms come back

@@ -22,6 +22,8 @@ enum class Key {
   End,
   PageUp,
   PageDown,
+  Undo,  // Alt+Backspace, or Ctrl+Z where the terminal sends it as a key
+  Redo,  // Ctrl+Y
 };
 
 struct KeyEvent {

@@ -40,6 +40,9 @@ class Form {
   std::function<void()> on_show_again;
   // Whenever the form becomes the active form: shown, uncovered by a Hide, or clicked.
   std::function<void()> on_activate;
+  // When what the form shows may have changed beneath it (a step undone or done again): reads
+  // it again, writing nothing.
+  std::function<void()> on_reread;
 
   // Controls by name; a name the table does not hold is a programming error and throws.
   Control& control(std::string_view name);

@@ -116,6 +116,9 @@ void KeyDecoder::take(unsigned char byte) {
         start(State::Ss3);
       } else if (byte == kEsc) {
         emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
+      } else if (byte == 0x7F || byte == 0x08) {
+        state_ = State::Ground;
+        emit_key(Press(Key::Undo));  // Alt+Backspace
       } else if (IsIntermediate(byte)) {
         state_ = State::EscapeIntermediate;
       } else if (byte >= 0x30 && byte <= 0x7E) {

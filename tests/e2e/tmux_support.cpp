@@ -617,6 +617,19 @@ std::string AircraftDir::now() const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+SessionOptions StartIn(const AircraftDir& dir) {
+  SessionOptions options;
+  options.working_directory = dir.path();
+  return options;
+}
+
+testing::AssertionResult OpenTheFile(TmuxSession& session) {
+  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
+  // The file list has the focus at the start.
+  session.send_keys({"Down", "Enter"});
+  return session.wait_for("Choose which parameter you wish to modify");
+}
+
 std::u32string Columns(const std::string& utf8) {
   std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {

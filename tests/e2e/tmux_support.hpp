@@ -200,6 +200,12 @@ class TmuxSession {
   int exit_status_ = -1;
 };
 
+// Options that start the program in the aircraft directory.
+SessionOptions StartIn(const AircraftDir& dir);
+// From the start screen in an aircraft directory: the one file highlighted and opened, and the
+// parameter menu in front.
+testing::AssertionResult OpenTheFile(TmuxSession& session);
+
 // Parses the output of `capture-pane -p -e` into cells; used by styled_screen().
 StyledRows ParseStyledCapture(std::string_view capture);
 

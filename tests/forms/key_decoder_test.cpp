@@ -58,6 +58,10 @@ const char* KeyName(Key key) {
       return "PageUp";
     case Key::PageDown:
       return "PageDown";
+    case Key::Undo:
+      return "Undo";
+    case Key::Redo:
+      return "Redo";
   }
   return "?";
 }
@@ -152,8 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"\r\n\t\x7F\x08"},
                                  {"Enter", "Enter", "Tab", "Backspace", "Backspace"}},
                       DecodeCase{"OtherControlsAreNoKeyOfTheForms",
-                                 {"\x01\x03\x1A\0"s},
-                                 {"other", "other", "other", "other"}},
+                                 {"\x01\x03\0"s},
+                                 {"other", "other", "other"}},
+                      DecodeCase{"UndoAndRedo",
+                                 {"\033\x7F\033\x08\x1A\x19"},
+                                 {"Undo", "Undo", "Undo", "Redo"}},
                       DecodeCase{"TextAroundKeys", {"25\033[D0"}, {"'2'", "'5'", "Left", "'0'"}}),
     CaseName);
 
@@ -333,7 +340,7 @@ TEST(CharacterKey, ControlsAreKeysOrNothing) {
       {U'\r', Key::Enter},    {U'\n', Key::Enter},      {U'\t', Key::Tab},    {0x1B, Key::Escape},
       {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
       {0x03, std::nullopt},   {0x1F, std::nullopt},     {0x80, std::nullopt}, {0x9B, std::nullopt},
-      {0xD800, std::nullopt}, {0x110000, std::nullopt},
+      {0xD800, std::nullopt}, {0x110000, std::nullopt}, {0x19, Key::Redo},    {0x1A, Key::Undo},
   };
   for (const CharacterCase& c : cases) {
     const auto event = CharacterKey(c.ch);

@@ -8,6 +8,10 @@
 //    bytes since or another file is open;
 //  - a box of a text field never holds more than the field and, when shown or activated, holds
 //    what the file holds; a value box always holds a text that converts;
+//  - Undo gives back the open file's bytes and length and the box's text and cursor as they were
+//    before the last keystroke that wrote, Redo as they were after it, whatever keystrokes,
+//    undos and redos came before; with nothing to take back or do again it beeps and changes
+//    nothing; closing the file leaves nothing to undo;
 //  - the program runs on until an EXIT button ends it with status 0.
 // Every sequence has a seed of its own; a failure prints it with the events and a shortened
 // list of them. VELDANOR_PROPERTY_SEQUENCES and VELDANOR_PROPERTY_EVENTS set the size of a run,
@@ -42,6 +46,7 @@
 #include "air/catalogue.hpp"
 #include "air/conversions.hpp"
 #include "air/failure.hpp"
+#include "air/field_write.hpp"
 #include "app/program.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
@@ -353,8 +358,9 @@ struct Event {
     switch (type) {
       case Type::Key: {
         static constexpr const char* kNames[] = {
-            "Character", "Enter", "Tab", "BackTab", "Escape", "Backspace", "Delete", "Insert",
-            "Left",      "Right", "Up",  "Down",    "Home",   "End",       "PgUp",   "PgDn"};
+            "Character", "Enter",  "Tab",  "BackTab", "Escape", "Backspace",
+            "Delete",    "Insert", "Left", "Right",   "Up",     "Down",
+            "Home",      "End",    "PgUp", "PgDn",    "Undo",   "Redo"};
         out << kNames[static_cast<int>(key)];
         break;
       }
@@ -513,12 +519,15 @@ struct Coverage {
   long writes = 0;  // events after which the open file's bytes differed
   long growths = 0;
   long two_files = 0;  // sequences that opened more than one file
+  long undos = 0;      // undos and redos that took a step back or did it again
+  long redos = 0;
 
   std::string summary() const {
     std::ostringstream out;
     out << sequences << " sequences, " << events << " events, " << exits << " ended by EXIT, "
         << writes << " events changed the file (" << growths << " grew it), " << two_files
-        << " sequences opened two files or more\n"
+        << " sequences opened two files or more, " << undos << " steps undone and " << redos
+        << " redone\n"
         << "sequences that showed each form:";
     for (int i = 0; i < screens::kFormCount; ++i) {
       if (i % 6 == 0) out << "\n ";
@@ -608,6 +617,8 @@ class Walk {
   long writes() const { return writes_; }
   long growths() const { return growths_; }
   std::size_t files_opened() const { return opened_.size(); }
+  long undos() const { return undos_; }
+  long redos() const { return redos_; }
 
  private:
   struct LabelState {
@@ -622,6 +633,20 @@ class Walk {
     std::vector<forms::Form*> stack;
     std::vector<std::string> value_texts;  // by row of kValueRows
     forms::Control* focused = nullptr;
+    std::string box_text;  // of the focused control, when it is a text box
+    std::size_t box_cursor = 0;
+  };
+
+  // The model's own undo steps: the open file's bytes and the box before and after each
+  // keystroke that wrote, oldest first, and how many of them are done.
+  struct ModelStep {
+    std::string bytes_before;
+    std::string bytes_after;
+    const forms::TextBox* box;
+    std::string text_before;
+    std::string text_after;
+    std::size_t cursor_before;
+    std::size_t cursor_after;
   };
 
   // The forms' handlers all run through the application's runner: the model watches them
@@ -666,6 +691,11 @@ class Walk {
     s.value_texts.reserve(value_boxes_.size());
     for (const forms::TextBox* box : value_boxes_) s.value_texts.push_back(box->text());
     if (forms::Form* active = app().active()) s.focused = active->focused();
+    if (s.focused && s.focused->kind() == forms::ControlKind::TextBox) {
+      const auto* box = static_cast<const forms::TextBox*>(s.focused);
+      s.box_text = box->text();
+      s.box_cursor = box->cursor_pos();
+    }
     return s;
   }
 
@@ -712,6 +742,7 @@ class Walk {
         const ValueRowSpec& row = kValueRows[i];
         if (row.form != id || control.name() != row.box) continue;
         changed_rows_.insert(i);
+        wrote_ = static_cast<const forms::TextBox*>(&control);
         const air::Conversion value =
             air::TryTextToWord(static_cast<const forms::TextBox&>(control).text());
         labels_[i] = {true, value.ok() ? air::WordToText(value.value) : "(no value)", path, false};
@@ -719,6 +750,7 @@ class Walk {
       }
       for (const TextBoxSpec& box : kTextBoxes) {
         if (box.form != id || control.name() != box.box) continue;
+        wrote_ = static_cast<const forms::TextBox*>(&control);
         taint(RangesOf(box.spot, shift), shift, std::size(kValueRows));
       }
     }
@@ -746,8 +778,14 @@ class Walk {
     started_.clear();
     read_this_event_.clear();
     changed_rows_.clear();
+    wrote_ = nullptr;
+    undone_box_ = nullptr;
+    stepping_ =
+        event.type == Event::Type::Key && (event.key == Key::Undo || event.key == Key::Redo);
+    const int beeps = app().beeps();
     if (!(event.type == Event::Type::Press && event.at_once)) now_ += std::chrono::seconds(2);
     const Snapshot& before = before_;
+    const std::string bytes_before = before.open_path.empty() ? "" : files_[before.open_path];
     try {
       switch (event.type) {
         case Event::Type::Key:
@@ -789,6 +827,7 @@ class Walk {
       }
       if (before.open_path != after.open_path || ended_) check_other_files(after.open_path);
     }
+    if (!failure_.failed() && !ended_) check_steps(event, before, after, beeps, bytes_before);
     if (!failure_.failed() && !ended_) check_screens(before, after);
     for (forms::Form* f : after.stack) shown_forms_.insert(IdOf(*f));
     if (!after.open_path.empty()) opened_.insert(after.open_path);
@@ -851,16 +890,18 @@ class Walk {
     const std::string sizes =
         " from " + std::to_string(old_bytes.size()) + " to " + std::to_string(new_bytes.size());
     ++writes_;
-    if (new_bytes.size() < old_bytes.size()) return fail("file shrank", name + sizes);
+    // Only an undo of a step that made the file longer gives it its old length again; the
+    // steps' own check sees that it is the right one.
+    if (new_bytes.size() < old_bytes.size() && !stepping_) return fail("file shrank", name + sizes);
     // Bytes 4 and 5 lie in no field, so the shift is the same before and after.
     const std::vector<Range>& ranges = union_[static_cast<std::size_t>(ShiftOf(old_bytes) / 6)];
-    for (std::size_t i = 0; i < old_bytes.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(old_bytes.size(), new_bytes.size()); ++i) {
       if (old_bytes[i] != new_bytes[i] && !Covered(ranges, static_cast<std::int64_t>(i)))
         return fail(
             "byte outside every field changed",
             name + " byte " + std::to_string(i) + " of " + std::to_string(old_bytes.size()));
     }
-    if (new_bytes.size() == old_bytes.size()) return;
+    if (new_bytes.size() <= old_bytes.size()) return;
     ++growths_;
     // A word is written whole; a text as far as the box's text reaches.
     const auto end = static_cast<std::int64_t>(new_bytes.size());
@@ -868,6 +909,69 @@ class Walk {
       return r.text ? r.begin < end && end <= r.end : end == r.end;
     });
     if (!field_end) fail("file grew past the fields", name + sizes);
+  }
+
+  // Where two byte strings first differ, for a failure's detail.
+  static std::string Difference(const std::string& actual, const std::string& expected) {
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return std::to_string(actual.size()) + " bytes, the model " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at);
+  }
+
+  // The model's steps: a keystroke that wrote is one; Undo and Redo must give back exactly what
+  // the model kept, and the labels of the shown screens show the file afterwards.
+  void check_steps(const Event& event, const Snapshot& before, const Snapshot& after, int beeps,
+                   const std::string& bytes_before) {
+    if (before.open_path != after.open_path) {
+      steps_.clear();
+      done_ = 0;
+    }
+    const std::string& bytes = after.open_path.empty() ? bytes_before : files_[after.open_path];
+    if (!stepping_) {
+      if (!wrote_ || after.open_path.empty()) return;
+      if (wrote_ != before.focused) return fail("a box wrote without the focus", wrote_->name());
+      steps_.resize(done_);
+      steps_.push_back({bytes_before, bytes, wrote_, before.box_text, wrote_->text(),
+                        before.box_cursor, wrote_->cursor_pos()});
+      done_ = steps_.size();
+      return;
+    }
+    const bool undo = event.key == Key::Undo;
+    const char* what = undo ? "undo" : "redo";
+    if (wrote_) return fail(std::string(what) + " ran a Change handler", wrote_->name());
+    if (undo ? done_ == 0 : done_ == steps_.size()) {
+      if (app().beeps() != beeps + 1)
+        return fail(std::string("nothing to ") + what + " and no beep", "");
+      if (bytes != bytes_before)
+        return fail(std::string("nothing to ") + what + " but the file changed",
+                    Difference(bytes, bytes_before));
+      return;
+    }
+    const ModelStep& step = undo ? steps_[done_ - 1] : steps_[done_];
+    const std::string& expected = undo ? step.bytes_before : step.bytes_after;
+    if (bytes != expected)
+      return fail(std::string(what) + " did not give back the file", Difference(bytes, expected));
+    const std::string& text = undo ? step.text_before : step.text_after;
+    const std::size_t cursor = undo ? step.cursor_before : step.cursor_after;
+    if (step.box->text() != text || step.box->cursor_pos() != cursor)
+      return fail(std::string(what) + " did not give back the box",
+                  step.box->form().name() + "." + step.box->name() + " holds " +
+                      Quoted(step.box->text()) + " at " + std::to_string(step.box->cursor_pos()) +
+                      ", the model " + Quoted(text) + " at " + std::to_string(cursor));
+    undone_box_ = step.box;
+    if (undo) {
+      --done_;
+      ++undos_;
+    } else {
+      ++done_;
+      ++redos_;
+    }
+    for (std::size_t i = 0; i < std::size(kValueRows); ++i) {
+      if (form(kValueRows[i].form).shown())
+        labels_[i] = {true, air::WordToText(Decode(kValueRows[i].spot, bytes)), after.open_path,
+                      false};
+    }
   }
 
   void check_screens(const Snapshot& before, const Snapshot& after) {
@@ -905,7 +1009,7 @@ class Walk {
       if (text != before.value_texts[i]) {
         if (!air::TryTextToWord(text).ok())
           return fail("value box does not convert", f.name() + "." + row.box + " " + Quoted(text));
-        if (!changed_rows_.count(i))
+        if (!changed_rows_.count(i) && value_boxes_[i] != undone_box_)
           return fail("box changed without its Change", f.name() + "." + row.box);
       }
       if (!f.shown()) continue;
@@ -1001,13 +1105,14 @@ class Walk {
     const forms::Control* focused = active ? active->focused() : nullptr;
     if (focused && focused->kind() == forms::ControlKind::TextBox && focused->enabled) {
       // In a box mostly typing and editing, as a user does there.
-      static constexpr Key kEditing[] = {
-          Key::Backspace, Key::Backspace, Key::Delete, Key::Left,   Key::Right, Key::Home,
-          Key::End,       Key::Up,        Key::Down,   Key::Insert, Key::Enter, Key::PageDown};
+      static constexpr Key kEditing[] = {Key::Backspace, Key::Backspace, Key::Delete, Key::Left,
+                                         Key::Right,     Key::Home,      Key::End,    Key::Up,
+                                         Key::Down,      Key::Insert,    Key::Enter,  Key::PageDown,
+                                         Key::Undo,      Key::Undo,      Key::Redo};
       const int pick = Uniform(rng_, 0, 99);
       if (pick < 55) return CharEvent(random_character());
       if (pick < 78)
-        return KeyEvent(kEditing[Uniform(rng_, 0, static_cast<int>(std::size(kEditing)) - 1)]);
+        return key(kEditing[Uniform(rng_, 0, static_cast<int>(std::size(kEditing)) - 1)]);
       if (pick < 86) return KeyEvent(Chance(rng_, 0.7) ? Key::Tab : Key::BackTab);
     }
     const int pick = Uniform(rng_, 0, 99);
@@ -1039,12 +1144,23 @@ class Walk {
       return press(Uniform(rng_, 0, forms::kScreenRows - 1),
                    Uniform(rng_, 0, forms::kScreenCols - 1));
     if (pick < 75) return CharEvent(random_character());
-    static constexpr Key kKeys[] = {Key::Enter,  Key::Enter,    Key::Tab,       Key::Tab,
-                                    Key::Tab,    Key::BackTab,  Key::Backspace, Key::Backspace,
-                                    Key::Delete, Key::Insert,   Key::Left,      Key::Right,
-                                    Key::Up,     Key::Down,     Key::Home,      Key::End,
-                                    Key::PageUp, Key::PageDown, Key::Escape};
-    return KeyEvent(kKeys[Uniform(rng_, 0, static_cast<int>(std::size(kKeys)) - 1)]);
+    static constexpr Key kKeys[] = {
+        Key::Enter,     Key::Enter,     Key::Tab,    Key::Tab,    Key::Tab,    Key::BackTab,
+        Key::Backspace, Key::Backspace, Key::Delete, Key::Insert, Key::Left,   Key::Right,
+        Key::Up,        Key::Down,      Key::Home,   Key::End,    Key::PageUp, Key::PageDown,
+        Key::Escape,    Key::Undo,      Key::Redo};
+    return key(kKeys[Uniform(rng_, 0, static_cast<int>(std::size(kKeys)) - 1)]);
+  }
+
+  // A key; an undo is now and then the first of a run of undos and redos, as a user goes back
+  // and forth over the last steps.
+  Event key(Key which) {
+    if (which == Key::Undo && Chance(rng_, 0.5)) {
+      const int back = Uniform(rng_, 0, 3);
+      for (int i = 0; i < back; ++i) pending_.push_back(KeyEvent(Key::Undo));
+      for (int i = Uniform(rng_, 1, back + 2); i > 0; --i) pending_.push_back(KeyEvent(Key::Redo));
+    }
+    return KeyEvent(which);
   }
 
   char32_t random_character() {
@@ -1142,6 +1258,13 @@ class Walk {
   std::vector<SiteRecord> started_;
   std::set<FormId> read_this_event_;
   std::set<std::size_t> changed_rows_;
+  const forms::TextBox* wrote_ = nullptr;       // the box whose Change ran this event
+  const forms::TextBox* undone_box_ = nullptr;  // the box an undo or redo put back
+  bool stepping_ = false;                       // the event is Undo or Redo
+  std::vector<ModelStep> steps_;
+  std::size_t done_ = 0;
+  long undos_ = 0;
+  long redos_ = 0;
   std::array<LabelState, std::size(kValueRows)> labels_{};
   const std::array<std::vector<Range>, 3> union_{CatalogueRanges(0), CatalogueRanges(6),
                                                  CatalogueRanges(12)};
@@ -1252,6 +1375,13 @@ std::vector<Event> Then(std::vector<Event> first, std::initializer_list<Event> m
   return first;
 }
 
+// Passes the file's writes on to the program's steps, but not the file's closing.
+struct ForgetfulLog final : air::FieldWriteLog {
+  app::UndoHistory* history = nullptr;
+  void record(air::FieldWrite write) override { history->record(std::move(write)); }
+  void file_closed() noexcept override {}
+};
+
 std::vector<PlantedFault> PlantedFaults() {
   return {
       {"a write outside the fields", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
@@ -1321,6 +1451,27 @@ std::vector<PlantedFault> PlantedFaults() {
             {KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
              CharEvent(U' '), KeyEvent(Key::Tab), CharEvent(U'z')}),
        "text longer than its field"},
+      {"an undo that takes nothing back", 3000,
+       [](app::Program& p) {
+         p.app.key_runner = [&p, inner = p.app.key_runner](const forms::KeyEvent& event,
+                                                           const std::function<void()>& deliver) {
+           if (event.key == Key::Undo && p.history.to_undo() != nullptr) return p.history.undone();
+           inner(event, deliver);
+         };
+       },
+       Then(kOpenEngines, {CharEvent(U'7'), KeyEvent(Key::Undo)}),
+       "undo did not give back the file"},
+      {"steps that outlive their file", 3000,
+       [](app::Program& p) {
+         static ForgetfulLog log;
+         log.history = &p.history;
+         p.file.set_write_log(&log);
+       },
+       // RETURN, FILES, the same file again, then Undo.
+       Then(kOpenEngines, {CharEvent(U'7'), KeyEvent(Key::Tab), KeyEvent(Key::Tab),
+                           KeyEvent(Key::Enter), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
+                           KeyEvent(Key::Enter), KeyEvent(Key::Enter), KeyEvent(Key::Undo)}),
+       "nothing to undo and no beep"},
       {"an end without EXIT", 3000,
        OnEngineCountChange([](app::Program&, std::int16_t) { air::EndProgram(); }),
        Then(kOpenEngines, {CharEvent(U'1')}), "ended with status 0 without EXIT"},
@@ -1396,6 +1547,8 @@ TEST(PropertyWalk, EveryEventKeepsFilesAndScreensInStep) {
       coverage.writes += walk.writes();
       coverage.growths += walk.growths();
       coverage.two_files += walk.files_opened() >= 2;
+      coverage.undos += walk.undos();
+      coverage.redos += walk.redos();
       for (const FormId id : walk.shown_forms())
         ++coverage.sequences_showing[static_cast<std::size_t>(id)];
     }

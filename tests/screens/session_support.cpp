@@ -11,6 +11,10 @@
 
 namespace veldanor::testing {
 
+std::string Caption(int value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
 Session::Session(std::string file_bytes, std::string file_name)
     : file_path_(dir_.file(file_name)) {
   WriteFile(file_path_, file_bytes);

@@ -14,6 +14,9 @@
 
 namespace veldanor::testing {
 
+// How a current-value label writes a word: a blank in front of 0 and above.
+std::string Caption(int value);
+
 // A headless run of the whole program with one aircraft file open, as after the start screen
 // opened it: the menu is shown over the start screen. The process's current directory is the
 // file's directory for the session's lifetime. Time stands still unless advanced, so two

@@ -27,6 +27,14 @@ void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& fiel
   };
 }
 
+void ReadTextFieldAgain(Screens& screens, forms::TextBox& box, const air::Field& field) {
+  std::string bytes = air::ReadFieldText(screens.file, field);
+  const std::string& text = box.text();
+  const bool in_step =
+      bytes.starts_with(text) && bytes.find_first_not_of('\0', text.size()) == std::string::npos;
+  if (!in_step) box.set_text_quietly(std::move(bytes));
+}
+
 std::unique_ptr<forms::Form> MakeDescriptionEditor(Screens& screens,
                                                    const DescriptionEditor& member) {
   const forms::FormSpec spec{member.name, member.module, "",         member.row,
@@ -44,6 +52,7 @@ std::unique_ptr<forms::Form> MakeDescriptionEditor(Screens& screens,
   form->on_load = load;
   form->on_show_again = load;
   form->on_activate = load;
+  form->on_reread = [&screens, &box, &field] { ReadTextFieldAgain(screens, box, field); };
 
   WireTextField(screens, box, field);
 

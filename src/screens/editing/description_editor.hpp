@@ -24,6 +24,11 @@ struct DescriptionEditor {
 // the whole field, so a shortened text leaves no old bytes behind.
 void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field);
 
+// Reads the field into the box again, quietly, unless the box is in step with it: the field
+// holds the box's text and NUL bytes after it, as far as the file reaches. A box in step keeps
+// its own text and cursor.
+void ReadTextFieldAgain(Screens& screens, forms::TextBox& box, const air::Field& field);
+
 // The editor of one base plane's description: a framed multi-line box and DONE. The box
 // is read quietly whenever the editor is shown or becomes the active form, and every edit
 // writes the whole field at the plane's absolute offset.

@@ -75,6 +75,10 @@ std::unique_ptr<forms::Form> MakeText(Screens& screens) {
   };
   form->on_load = load;
   form->on_show_again = load;
+  form->on_reread = [&screens, &name, &reference] {
+    ReadTextFieldAgain(screens, name, air::kPlaneName);
+    ReadTextFieldAgain(screens, reference, air::kReferenceFile);
+  };
 
   WireTextField(screens, name, air::kPlaneName);
   WireTextField(screens, reference, air::kReferenceFile);

@@ -19,6 +19,7 @@ void WireValueRows(forms::Form& form, Screens& screens, std::span<const ValueRow
   auto load = [&form, &screens, owned] { LoadValueRows(form, screens, *owned); };
   form.on_load = load;
   form.on_show_again = load;
+  form.on_reread = load;
 
   for (const ValueRow& row : *owned) {
     forms::TextBox& box = form.text_box(row.box);

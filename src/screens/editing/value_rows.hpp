@@ -17,7 +17,8 @@ struct ValueRow {
   const air::Field& field;
 };
 
-// The value-row pattern: at every showing each label shows its field as read now; every change
+// The value-row pattern: at every showing, and when the form reads again, each label shows its
+// field as read now; every change
 // of a box's text writes the converted value at once and shows it. A keystroke that would
 // leave a box's text unconvertible is refused with a beep.
 void WireValueRows(forms::Form& form, Screens& screens, std::span<const ValueRow> rows);

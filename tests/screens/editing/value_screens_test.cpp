@@ -23,17 +23,13 @@ namespace veldanor {
 namespace {
 
 using screens::FormId;
+using testing::Caption;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
 using testing::WithLayoutCode;
 using testing::WordAt;
 using testing::WriteFile;
-
-// How a current-value label writes a word: a blank in front of 0 and above.
-std::string Caption(int value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
-}
 
 // Offsets of the bytes that differ between two versions of a file, the bytes of a longer
 // one's tail included.

@@ -1,0 +1,63 @@
+#include "air/field_write.hpp"
+
+#include <cctype>
+
+namespace veldanor::air {
+
+namespace {
+
+// "DryWeight" -> "Dry Weight", "PaintColour DC-9 Engines" -> "Paint Colour DC-9 Engines".
+std::string Title(std::string_view name) {
+  std::string title;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(name[i]);
+    if (i > 0 && std::isupper(ch) && std::islower(static_cast<unsigned char>(name[i - 1])))
+      title += ' ';
+    title += name[i];
+  }
+  return title;
+}
+
+// A word of the bytes, the bytes past their end counting as 0, as the file reads them.
+std::int16_t WordIn(const std::string& bytes, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+  };
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(at) | (byte(at + 1) << 8)));
+}
+
+// The value as the field's screen shows it.
+std::string Shown(const Field& field, const std::string& bytes) {
+  switch (field.kind) {
+    case FieldKind::VariantWord:
+    case FieldKind::FixedWord:
+      return std::to_string(WordIn(bytes, 0));
+    case FieldKind::VariantPair:
+      return std::to_string(
+          WordIn(bytes, static_cast<std::size_t>(field.second_offset - field.offset)));
+    case FieldKind::ColourWord:
+      return std::to_string(StoredToColour(WordIn(bytes, 0)));
+    case FieldKind::VariantText:
+    case FieldKind::FixedText:
+      break;
+  }
+  // The NUL bytes that fill a shorter text are no part of it.
+  const std::size_t end = bytes.find_last_not_of('\0');
+  return "\"" + bytes.substr(0, end == std::string::npos ? 0 : end + 1) + "\"";
+}
+
+}  // namespace
+
+void TakeBack(AirFile& file, const FieldWrite& write) {
+  file.write_text(write.offset, write.before);
+  if (write.grown_from) file.truncate(*write.grown_from);
+}
+
+void DoAgain(AirFile& file, const FieldWrite& write) { file.write_text(write.offset, write.after); }
+
+std::string Describe(const FieldWrite& write) {
+  return Title(write.field.name) + " " + Shown(write.field, write.before) + " -> " +
+         Shown(write.field, write.after);
+}
+
+}  // namespace veldanor::air

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "air/air_file.hpp"
+#include "air/catalogue.hpp"
+
+namespace veldanor::air {
+
+// What one write of a catalogue field did to the file, kept so that it can be taken back and
+// done again without reading the file: the bytes of the field's extent before and after the
+// write, both from the same offset.
+struct FieldWrite {
+  Field field;
+  std::int64_t offset = 0;
+  std::string before;  // as far as the file reached
+  std::string after;
+  std::optional<std::int64_t> grown_from;  // the length before, when the write made it longer
+};
+
+// Where the catalogue's writes report what they replaced, once it is set on the file.
+class FieldWriteLog {
+ public:
+  virtual void record(FieldWrite write) = 0;
+  // What was kept belongs to no open file any more.
+  virtual void file_closed() noexcept = 0;
+
+ protected:
+  ~FieldWriteLog() = default;
+};
+
+// Writes the old bytes back, and cuts the file to its old length when the write had made it
+// longer.
+void TakeBack(AirFile& file, const FieldWrite& write);
+// Writes the new bytes again, which makes the file as long as the write had made it.
+void DoAgain(AirFile& file, const FieldWrite& write);
+
+// The field in words and the values it held before and after, for a status line:
+// "Dry Weight 9000 -> 2560", "Plane Name \"CESSNA\" -> \"CESSNB\"".
+std::string Describe(const FieldWrite& write);
+
+}  // namespace veldanor::air

@@ -1,0 +1,227 @@
+// What the catalogue's writers keep of what they replace, and taking it back and doing it
+// again, for every kind of field and for files too short to hold the field.
+
+#include "air/field_write.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "air/catalogue.hpp"
+#include "support/files.hpp"
+
+namespace veldanor::air {
+namespace {
+
+using testing::PutWord;
+using testing::RandomBytes;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WithLayoutCode;
+using testing::WriteFile;
+
+class KeptWrites final : public FieldWriteLog {
+ public:
+  void record(FieldWrite write) override { writes.push_back(std::move(write)); }
+  void file_closed() noexcept override { ++closings; }
+  std::vector<FieldWrite> writes;
+  int closings = 0;
+};
+
+std::string Word(std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+}
+
+std::string Nuls(std::size_t count) { return std::string(count, '\0'); }
+
+std::string WithText(std::string bytes, std::size_t at, const std::string& text) {
+  bytes.replace(at, text.size(), text);
+  return bytes;
+}
+
+struct WriteCase {
+  const char* name;
+  std::string file;
+  std::function<void(AirFile&)> write;
+  std::int64_t offset;
+  std::string before;
+  std::string after;
+  std::optional<std::int64_t> grown_from;
+  const char* description;
+};
+inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Plane(std::int16_t layout_code) {
+  std::string bytes = WithLayoutCode(RandomBytes(4096, 70), layout_code);
+  PutWord(bytes, 318 + 6, 9000);  // DryWeight at LayoutCode 4
+  PutWord(bytes, 222, 100);       // MainTankCapacity at LayoutCode 3
+  PutWord(bytes, 224, 200);
+  PutWord(bytes, 166, static_cast<std::int16_t>(7 - 4096));  // DC-9 colour 7
+  return bytes;
+}
+
+const std::string kDescription = "Line one\r\nLine two";
+
+std::vector<WriteCase> Cases() {
+  return {
+      {"Word", Plane(4), [](AirFile& f) { WriteValue(f, kDryWeight, 2560); }, 324, Word(9000),
+       Word(2560), std::nullopt, "Dry Weight 9000 -> 2560"},
+      {"TankPair", Plane(3), [](AirFile& f) { WriteValue(f, kMainTankCapacity, 7); }, 222,
+       Word(100) + Word(200), Word(7) + Word(7), std::nullopt, "Main Tank Capacity 200 -> 7"},
+      {"Colour", Plane(3),
+       [](AirFile& f) { WriteValue(f, PaintColourField("D9", "Fus/Wng/Stab"), 12); }, 166,
+       Word(7 - 4096), Word(12 - 4096), std::nullopt, "Paint Colour DC-9 Fus/Wng/Stab 7 -> 12"},
+      {"Name", WithText(Plane(3), 72, "CESSNA" + Nuls(24)),
+       [](AirFile& f) { WriteFieldText(f, kPlaneName, "CESSNB"); }, 72, "CESSNA" + Nuls(24),
+       "CESSNB" + Nuls(24), std::nullopt, "Plane Name \"CESSNA\" -> \"CESSNB\""},
+      {"Description", WithText(Plane(3), 2171, kDescription + Nuls(256 - kDescription.size())),
+       [](AirFile& f) { WriteFieldText(f, DescriptionField(BasePlane::Fs50Cessna), "A\r\nB"); },
+       2171, kDescription + Nuls(256 - kDescription.size()), "A\r\nB" + Nuls(252), std::nullopt,
+       "Plane Description FS5.0 Cessna \"Line one\r\nLine two\" -> \"A\r\nB\""},
+      {"TextThatGrowsTheFile",
+       WithLayoutCode("plane's start of 72 bytes" + Nuls(47) + "CESSNA!!", 3),
+       [](AirFile& f) { WriteFieldText(f, kPlaneName, "ABCDEFGHIJ"); }, 72, "CESSNA!!",
+       "ABCDEFGHIJ", 80, "Plane Name \"CESSNA!!\" -> \"ABCDEFGHIJ\""},
+      {"ShorterTextInAShortFile",
+       WithLayoutCode("plane's start of 72 bytes" + Nuls(47) + "CESSNA!!", 3),
+       [](AirFile& f) { WriteFieldText(f, kPlaneName, "AB"); }, 72, "CESSNA!!", "AB" + Nuls(6),
+       std::nullopt, "Plane Name \"CESSNA!!\" -> \"AB\""},
+      {"WordPastTheEnd", WithLayoutCode(RandomBytes(100, 71), 3),
+       [](AirFile& f) { WriteValue(f, kHorsepowerFs50Camel, 5); }, 1648, "", Word(5), 100,
+       "Engine Horsepower FS5.0 Camel 0 -> 5"},
+      {"PairEndingBetweenItsWords", WithLayoutCode(RandomBytes(224, 72), 3),
+       [](AirFile& f) { WriteValue(f, kMainTankCapacity, -1); }, 222,
+       RandomBytes(224, 72).substr(222), Word(-1) + Word(-1), 224, "Main Tank Capacity 0 -> -1"},
+  };
+}
+
+class FieldWriteTest : public ::testing::TestWithParam<WriteCase> {
+ protected:
+  void SetUp() override {
+    WriteFile(path, GetParam().file);
+    file.open(path);
+    file.set_write_log(&kept);
+  }
+  TempDir dir;
+  std::string path = dir.file("PLANE.AIR");
+  KeptWrites kept;  // before the file, which tells it of its closing as it goes
+  AirFile file;
+};
+
+TEST_P(FieldWriteTest, KeepsWhatItReplacedAndTakesItBackAndDoesItAgain) {
+  const WriteCase& c = GetParam();
+  c.write(file);
+  const std::string written = ReadFile(path);
+  ASSERT_EQ(kept.writes.size(), 1u);
+  const FieldWrite& write = kept.writes.front();
+  EXPECT_EQ(write.offset, c.offset);
+  EXPECT_EQ(write.before, c.before);
+  EXPECT_EQ(write.after, c.after);
+  EXPECT_EQ(write.grown_from, c.grown_from);
+  EXPECT_EQ(Describe(write), c.description);
+  EXPECT_EQ(written.substr(static_cast<std::size_t>(c.offset), c.after.size()), c.after)
+      << "the bytes after are what the file holds";
+  const std::size_t end = static_cast<std::size_t>(c.offset) + c.after.size();
+  EXPECT_EQ(written.size(), c.grown_from ? end : c.file.size());
+
+  TakeBack(file, write);
+  EXPECT_EQ(ReadFile(path), c.file);
+  DoAgain(file, write);
+  EXPECT_EQ(ReadFile(path), written);
+  EXPECT_EQ(kept.writes.size(), 1u) << "taking back and doing again are no new writes";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FieldWriteTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The read-family system calls of this process so far (syscr of /proc/self/io).
+long ReadCalls() {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[512] = {};
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return -1;
+  const char* at = std::strstr(text, "syscr: ");
+  return at == nullptr ? -1 : std::atol(at + 7);
+}
+
+// How many reads the action makes, less the one that asking costs.
+long ReadsOf(const std::function<void()>& action) {
+  const long idle_start = ReadCalls();
+  const long idle = ReadCalls() - idle_start;
+  const long start = ReadCalls();
+  action();
+  return ReadCalls() - start - idle;
+}
+
+TEST(FieldWriteCost, AWriteWithALogReadsTheLayoutWordAndTheOldBytesOnceEach) {
+  if (ReadCalls() < 0) GTEST_SKIP() << "no /proc/self/io";
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  WriteFile(path, Plane(4));
+  KeptWrites kept;
+  AirFile file;
+  file.open(path);
+  EXPECT_EQ(ReadsOf([&] { WriteValue(file, kDryWeight, 1); }), 1) << "the layout word";
+  EXPECT_EQ(ReadsOf([&] { WriteFieldText(file, kPlaneName, "A"); }), 1) << "the layout word";
+  file.set_write_log(&kept);
+  EXPECT_EQ(ReadsOf([&] { WriteValue(file, kDryWeight, 2); }), 2);
+  EXPECT_EQ(ReadsOf([&] { WriteValue(file, kMainTankCapacity, 3); }), 2) << "both words at once";
+  EXPECT_EQ(ReadsOf([&] { WriteValue(file, kHorsepowerFs50Camel, 4); }), 1) << "no layout word";
+  EXPECT_EQ(ReadsOf([&] { WriteFieldText(file, kPlaneName, "B"); }), 2);
+  EXPECT_EQ(kept.writes.size(), 4u);
+}
+
+TEST(FieldWriteLogOfAFile, KeepsNothingOfAFileThatMayOnlyBeWritten) {
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  WriteFile(path, Plane(3));
+  ASSERT_EQ(::chmod(path.c_str(), 0222), 0);
+  KeptWrites kept;
+  AirFile file;
+  {
+    testing::AsOrdinaryUser ordinary;
+    if (!ordinary.active()) GTEST_SKIP() << "cannot drop root's rights here";
+    file.open(path);
+  }
+  ASSERT_EQ(file.access(), Access::WriteOnly);
+  file.set_write_log(&kept);
+  WriteValue(file, kHorsepowerFs50Camel, 5);  // at a fixed offset: no layout word to read
+  WriteFieldText(file, DescriptionField(BasePlane::Fs50Cessna), "A");
+  EXPECT_TRUE(kept.writes.empty());
+  file.close();
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const std::string written = ReadFile(path);
+  EXPECT_EQ(written.substr(1648, 2), Word(5));
+  EXPECT_EQ(written.substr(2171, 256), "A" + Nuls(255));
+}
+
+TEST(FieldWriteLogOfAFile, HearsOfEachClosingOfAnOpenFile) {
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  WriteFile(path, Plane(3));
+  KeptWrites kept;
+  AirFile file;
+  file.set_write_log(&kept);
+  file.close();
+  EXPECT_EQ(kept.closings, 0) << "nothing was open";
+  file.open(path);
+  file.close();
+  file.close();
+  EXPECT_EQ(kept.closings, 1);
+}
+
+}  // namespace
+}  // namespace veldanor::air
