@@ -162,14 +162,18 @@ struct Program {
       box.on_change = [&box, &shows] {
         shows.caption = veldanor::air::WordToText(veldanor::air::TextToWord(box.text()));
       };
-      box.accept = [](std::string_view candidate) { return candidate.size() <= 8; };
+      box.check = [](std::string_view candidate) -> forms::Refusal {
+        if (candidate.size() <= 8) return std::nullopt;
+        return "too long";
+      };
     }
     edit.button("Command1").on_click = [this] { hide(edit); };
     edit.button("Command2").on_click = [this] { show(desc); };
 
     desc.on_activate = [this] { desc.caption = "Description"; };
-    desc.text_box("Text1").accept = [](std::string_view candidate) {
-      return candidate.size() <= 256;
+    desc.text_box("Text1").check = [](std::string_view candidate) -> forms::Refusal {
+      if (candidate.size() <= 256) return std::nullopt;
+      return "too long";
     };
     desc.button("Command1").on_click = [this] { hide(desc); };
     desc.label("Label1").on_click = [this] { hide(desc); };

@@ -30,9 +30,30 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-Conversion Failed(const char* message) {
+// The number as the user typed it, from its first character to its last, for saying why it
+// was refused.
+std::string_view AsTyped(std::string_view text, std::size_t end) {
+  std::string_view number = text.substr(0, end);
+  while (!number.empty() && IsBlankInNumber(number.front())) number.remove_prefix(1);
+  while (!number.empty() && IsBlankInNumber(number.back())) number.remove_suffix(1);
+  return number;
+}
+
+Conversion Overflowed(std::string_view typed, bool negative) {
   Conversion result;
-  result.failure = message;
+  result.failure = "Overflow";
+  result.reason = std::string(typed) + (negative ? " is less than -32768" : " is more than 32767") +
+                  ": not written";
+  return result;
+}
+
+Conversion Mismatched(std::string_view typed, char suffix) {
+  Conversion result;
+  result.failure = "Type mismatch";
+  result.reason = "not a number: '";
+  result.reason += suffix;
+  result.reason += "' after ";
+  result.reason += typed;
   return result;
 }
 
@@ -62,8 +83,8 @@ bool SuffixMismatch(char suffix, const Written& written) {
   }
 }
 
-Conversion FromWhole(std::int64_t value) {
-  if (value < -32768 || value > 32767) return Failed("Overflow");
+Conversion FromWhole(std::int64_t value, std::string_view typed) {
+  if (value < -32768 || value > 32767) return Overflowed(typed, value < 0);
   Conversion result;
   result.value = static_cast<std::int16_t>(value);
   return result;
@@ -88,7 +109,7 @@ Conversion Radix(std::string_view text) {
       beyond = digits > 0xFFFF'FFFFu;
     }
   }
-  if (beyond) return Failed("Overflow");
+  if (beyond) return Overflowed(AsTyped(text, at), false);
   // Up to FFFF the digits are a 16-bit pattern, above it a 32-bit one.
   const std::int64_t value = digits <= 0xFFFF
                                  ? static_cast<std::int16_t>(static_cast<std::uint16_t>(digits))
@@ -96,8 +117,9 @@ Conversion Radix(std::string_view text) {
   Written written;
   written.fits_16 = value >= -32768 && value <= 32767;
   written.fits_32 = true;
-  if (at < text.size() && SuffixMismatch(text[at], written)) return Failed("Type mismatch");
-  return FromWhole(value);
+  if (at < text.size() && SuffixMismatch(text[at], written))
+    return Mismatched(AsTyped(text, at), text[at]);
+  return FromWhole(value, AsTyped(text, at));
 }
 
 // Halves go to the even neighbour. Exact for the magnitudes that reach it.
@@ -175,13 +197,14 @@ Conversion Decimal(std::string_view text) {
   const bool whole = !written.point && !written.exponent && scale == 0;
   written.fits_16 = whole && mantissa <= (negative ? 32768u : 32767u);
   written.fits_32 = whole && mantissa <= (negative ? 2147483648u : 2147483647u);
-  if (at < text.size() && SuffixMismatch(text[at], written)) return Failed("Type mismatch");
+  const std::string_view typed = AsTyped(text, at);
+  if (at < text.size() && SuffixMismatch(text[at], written)) return Mismatched(typed, text[at]);
 
-  if (mantissa == 0) return FromWhole(0);
+  if (mantissa == 0) return FromWhole(0, typed);
   const std::int64_t power = scale + exponent;
   const std::int64_t order = significant + power;  // the value lies below 10^order
-  if (order > 310) return Failed("Overflow");
-  if (order < -330) return FromWhole(0);
+  if (order > 310) return Overflowed(typed, negative);
+  if (order < -330) return FromWhole(0, typed);
 
   // The digits in plain ASCII, turned into the nearest double by the locale-free reader.
   // At most 20 digits, 'e' and a 20-character exponent: the buffer always has room.
@@ -193,12 +216,12 @@ Conversion Decimal(std::string_view text) {
   const auto [rest, error] = std::from_chars(buffer, end, magnitude);
   (void)rest;
   if (error == std::errc::result_out_of_range) {
-    if (order > 0) return Failed("Overflow");
-    return FromWhole(0);
+    if (order > 0) return Overflowed(typed, negative);
+    return FromWhole(0, typed);
   }
-  if (magnitude > 40000.0) return Failed("Overflow");
+  if (magnitude > 40000.0) return Overflowed(typed, negative);
   const auto rounded = static_cast<std::int64_t>(RoundHalfEven(magnitude));
-  return FromWhole(negative ? -rounded : rounded);
+  return FromWhole(negative ? -rounded : rounded, typed);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ std::int16_t TextToWord(std::string_view text);
 struct Conversion {
   std::int16_t value = 0;
   std::string failure;  // empty when the text converts
+  // Why not, in the user's words: "40000 is more than 32767: not written", "not a number: '%'
+  // after 1.5".
+  std::string reason;
   bool ok() const { return failure.empty(); }
 };
 Conversion TryTextToWord(std::string_view text);

@@ -1,5 +1,6 @@
 #include "app/undo.hpp"
 
+#include <string>
 #include <vector>
 
 #include "app/program.hpp"
@@ -53,23 +54,27 @@ void RunKey(Program& program, const forms::KeyEvent& event, const std::function<
 
 void Undo(Program& program) {
   const UndoStep* step = program.history.to_undo();
-  if (step == nullptr) return program.app.beep();
+  if (step == nullptr) return program.app.refuse("nothing to undo");
+  const std::string undone = "undone: " + step->description();
   Apply(program, [&] {
     for (auto write = step->writes.rbegin(); write != step->writes.rend(); ++write)
       air::TakeBack(program.file, *write);
     PutBack(step->box, step->before);
     program.history.undone();
   });
+  program.app.tell(undone);
 }
 
 void Redo(Program& program) {
   const UndoStep* step = program.history.to_redo();
-  if (step == nullptr) return program.app.beep();
+  if (step == nullptr) return program.app.refuse("nothing to redo");
+  const std::string redone = "redone: " + step->description();
   Apply(program, [&] {
     for (const air::FieldWrite& write : step->writes) air::DoAgain(program.file, write);
     PutBack(step->box, step->after);
     program.history.redone();
   });
+  program.app.tell(redone);
 }
 
 }  // namespace veldanor::app

@@ -106,6 +106,25 @@ void Application::beep() {
   if (on_beep) on_beep();
 }
 
+void Application::refuse(std::string reason) {
+  beep();
+  tell(std::move(reason));
+}
+
+void Application::tell(std::string message) {
+  message_ = std::move(message);
+  message_since_ = clock_();
+}
+
+std::string Application::message() const { return message_time_left() ? message_ : ""; }
+
+std::optional<std::chrono::milliseconds> Application::message_time_left() const {
+  if (message_.empty()) return std::nullopt;
+  const std::chrono::milliseconds left = message_since_ + kMessageTime - clock_();
+  if (left <= std::chrono::milliseconds::zero()) return std::nullopt;
+  return left;
+}
+
 void Application::refresh() {
   if (on_refresh) on_refresh();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,17 @@ class Application {
   int beeps() const { return beeps_; }
   std::function<void()> on_beep;
 
+  // A keystroke or an action refused: a beep, and why in plain words for the status line
+  // ("the name holds at most 30 characters").
+  void refuse(std::string reason);
+  // A message for the status line that needs no beep ("undone: Dry Weight 9000 -> 2560").
+  void tell(std::string message);
+  // The latest refusal or message while it lasts, kMessageTime after it came; empty then.
+  std::string message() const;
+  // How much longer the message shows, so that whoever waits for the next key can wake to
+  // take it away; nullopt when none shows.
+  std::optional<std::chrono::milliseconds> message_time_left() const;
+
   // Puts the forms as they stand on the terminal in the middle of a handler, for a step after
   // which the program may end before the event loop draws again. The terminal backend sets
   // on_refresh; headless it does nothing.
@@ -82,6 +95,8 @@ class Application {
   std::vector<Form*> stack_;
   bool insert_mode_ = true;
   int beeps_ = 0;
+  std::string message_;
+  std::chrono::milliseconds message_since_{0};
   // Last press, for double-clicks made here from position and time.
   bool has_last_press_ = false;
   int last_row_ = 0, last_col_ = 0;

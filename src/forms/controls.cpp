@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "forms/application.hpp"
 #include "forms/directories.hpp"
@@ -273,8 +274,14 @@ void TextBox::edit(std::string candidate, std::size_t new_cursor) {
   // The NUL bytes that pad a field's end are free room. No typed byte is NUL, so that padding
   // always lies after the cursor.
   if (candidate.size() > limit && PaddedEnd(candidate) <= limit) candidate.resize(limit);
-  if (candidate.size() > limit || (accept && !accept(candidate))) {
-    if (app) app->beep();
+  Refusal refusal;
+  if (candidate.size() > limit) {
+    refusal = contents_name + " holds at most " + std::to_string(limit) + " characters";
+  } else if (check) {
+    refusal = check(candidate);
+  }
+  if (refusal) {
+    if (app) app->refuse(*refusal);
     return;
   }
   text_ = std::move(candidate);
@@ -288,8 +295,8 @@ void TextBox::edit(std::string candidate, std::size_t new_cursor) {
 bool TextBox::key(const KeyEvent& event) {
   Application* app = form().app();
   const bool insert = app ? app->insert_mode() : true;
-  auto beep = [app] {
-    if (app) app->beep();
+  auto refuse = [app](std::string reason) {
+    if (app) app->refuse(std::move(reason));
   };
   auto rows = [&] { return LayoutLines(text_, inner_cols(), true); };
   auto put_at_cursor = [&](std::string_view bytes, bool over) {
@@ -302,7 +309,7 @@ bool TextBox::key(const KeyEvent& event) {
     case Key::Character: {
       auto byte = Cp437Byte(event.ch);
       if (!byte) {
-        beep();
+        refuse("'" + Utf8(event.ch) + "' cannot be written: the file has no byte for it");
         return true;
       }
       put_at_cursor(std::string(1, static_cast<char>(*byte)), !insert);
@@ -310,7 +317,7 @@ bool TextBox::key(const KeyEvent& event) {
     }
     case Key::Enter:
       if (!multi_line) {
-        beep();
+        refuse("a box of one line takes no Enter");
         return true;
       }
       // A new line in overtype too: replacing the character under the cursor would lose it.
@@ -525,13 +532,17 @@ void ListBase::draw(Screen& screen, int top, int left, bool focused) const {
 // ---------------------------------------------------------------------------------------------
 DirList::DirList(const ControlSpec& spec, Form& form, int index) : ListBase(spec, form, index) {}
 
-bool DirList::set_path(std::string path) {
-  if (path.empty()) return false;
-  if (path != path_ && accept && !accept(path)) return false;
+bool DirList::set_path(std::string path) { return !change_path(std::move(path)); }
+
+Refusal DirList::change_path(std::string path) {
+  if (path.empty()) return std::strerror(ENOENT);
+  if (path != path_ && check) {
+    if (Refusal refused = check(path)) return refused;
+  }
   DIR* dir = OpenDirectoryListing(path);
   // A directory that may be entered but not read has nothing to list, but its levels are
   // known from its path, and they are the way back up.
-  if (!dir && errno != EACCES) return false;
+  if (!dir && errno != EACCES) return std::strerror(errno);
   std::vector<std::string> subdirs;
   const bool searchable = dir != nullptr && Searchable(dir);
   while (dir) {
@@ -572,7 +583,7 @@ bool DirList::set_path(std::string path) {
   top_entry_ = 0;
   highlight(current);
   if (changed) raise(Event::Change, on_change);
-  return true;
+  return std::nullopt;
 }
 
 std::string DirList::entry_path(int entry) const {
@@ -580,10 +591,19 @@ std::string DirList::entry_path(int entry) const {
   return paths_[static_cast<std::size_t>(entry)];
 }
 
+std::string CannotEnter(std::string_view path, std::string_view reason) {
+  std::string_view name = path;
+  while (name.size() > 1 && name.ends_with('/')) name.remove_suffix(1);
+  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos && name.size() > 1)
+    name.remove_prefix(slash + 1);
+  return "cannot enter '" + std::string(name) + "': " + std::string(reason);
+}
+
 void DirList::enter(int entry) {
   if (entry < 0) return;
-  if (!set_path(entry_path(entry))) {
-    if (Application* app = form().app()) app->beep();
+  const std::string path = entry_path(entry);
+  if (Refusal refused = change_path(path)) {
+    if (Application* app = form().app()) app->refuse(CannotEnter(path, *refused));
   }
 }
 

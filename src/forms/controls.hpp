@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@
 namespace veldanor::forms {
 
 class Form;
+
+// A handler's verdict on a user's edit or move: nullopt takes it, a reason in plain words
+// refuses it ("Permission denied").
+using Refusal = std::optional<std::string>;
 
 enum class ControlKind { Label, TextBox, CheckBox, Button, DirList, FileList };
 
@@ -141,10 +146,14 @@ class TextBox : public Control {
   // so they are free room and go from the end. Otherwise it is refused with a beep.
   std::size_t max_length = kMaxLength;
 
+  // What the box holds, in words, for saying that a keystroke found no room: "the name holds
+  // at most 30 characters".
+  std::string contents_name = "the box";
+
   std::function<void()> on_change;
-  // Asked before a user edit takes effect; false refuses the keystroke with a beep and leaves
-  // the text as it was.
-  std::function<bool(std::string_view candidate)> accept;
+  // Asked before a user edit takes effect; a refusal refuses the keystroke with a beep and its
+  // reason, and leaves the text as it was.
+  std::function<Refusal(std::string_view candidate)> check;
 
   void draw(Screen& screen, int top, int left, bool focused) const override;
   bool key(const KeyEvent& event) override;
@@ -198,16 +207,22 @@ class DirList : public ListBase {
   bool set_path(std::string path);
   std::string entry_path(int entry) const;
   std::function<void()> on_change;
-  // Asked when Path would change; false refuses the change (the list stays as it was).
-  std::function<bool(const std::string& path)> accept;
+  // Asked when Path would change; a refusal refuses the change (the list stays as it was).
+  std::function<Refusal(const std::string& path)> check;
   bool key(const KeyEvent& event) override;
   void mouse(int row, int col, bool double_click) override;
 
  private:
   void enter(int entry);
+  // set_path, saying why not: the check's refusal, or the system's reason.
+  Refusal change_path(std::string path);
   std::string path_;
   std::vector<std::string> paths_;  // raw bytes, for opening
 };
+
+// Why a directory was not entered, naming it by its last level: "cannot enter 'old':
+// Permission denied".
+std::string CannotEnter(std::string_view path, std::string_view reason);
 
 // Regular, non-hidden files of Path whose names match Pattern ("*.AIR": any letter case),
 // sorted by name ignoring case.

@@ -39,5 +39,7 @@ using Clock = std::function<std::chrono::milliseconds()>;
 Clock SteadyClock();
 
 inline constexpr std::chrono::milliseconds kDoubleClickInterval{500};
+// How long a refusal or a message stays on the status line: long enough to read a sentence.
+inline constexpr std::chrono::milliseconds kMessageTime{4000};
 
 }  // namespace veldanor::forms

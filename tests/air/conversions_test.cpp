@@ -217,6 +217,45 @@ TEST(TextToWord, ThrowsTheFailureThatTryReturns) {
   }
 }
 
+// The reason a refusal gives the user names the number as it was typed, blanks around it and
+// what follows it left out, and says which limit it passed or which suffix does not fit.
+TEST(TextToWord, SaysWhyInTheUsersWords) {
+  const struct {
+    std::string text;
+    std::string reason;
+  } kReasons[] = {
+      {"40000", "40000 is more than 32767: not written"},
+      {"  40000  and more", "40000 is more than 32767: not written"},
+      {"-40000", "-40000 is less than -32768: not written"},
+      {"4 0000", "4 0000 is more than 32767: not written"},
+      {"32767.5", "32767.5 is more than 32767: not written"},
+      {"-32768.6", "-32768.6 is less than -32768: not written"},
+      {"1e9", "1e9 is more than 32767: not written"},
+      {"-1D400", "-1D400 is less than -32768: not written"},
+      {"1e99999999", "1e99999999 is more than 32767: not written"},
+      {std::string(30, '9'), std::string(30, '9') + " is more than 32767: not written"},
+      {"&H10000", "&H10000 is more than 32767: not written"},
+      {"&HFFFF0000", "&HFFFF0000 is less than -32768: not written"},
+      {"&H1FFFFFFFF", "&H1FFFFFFFF is more than 32767: not written"},
+      {"&o200000", "&o200000 is more than 32767: not written"},
+      {"1.5%", "not a number: '%' after 1.5"},
+      {" 2e3&", "not a number: '&' after 2e3"},
+      {"1.23456@", "not a number: '@' after 1.23456"},
+      {".%", "not a number: '%' after ."},
+      {"&H10000%", "not a number: '%' after &H10000"},
+      {"40000%", "not a number: '%' after 40000"},
+      {"3", ""},
+      {"&HFFFF", ""},
+      {"1.5!", ""},
+      {"abc", ""},
+  };
+  for (const auto& c : kReasons) {
+    const Conversion result = TryTextToWord(c.text);
+    EXPECT_EQ(result.reason, c.reason) << Visible(c.text);
+    EXPECT_EQ(result.reason.empty(), result.ok()) << Visible(c.text);
+  }
+}
+
 TEST(TextToWord, ExaminesAtMost128CharactersAfterTheLeadingBlanks) {
   const std::string blanks(126, ' ');
   const TextCase kLimits[] = {

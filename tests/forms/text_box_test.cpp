@@ -198,7 +198,10 @@ TEST_F(TextBoxTest, BackspaceAndDeleteRemoveACrLfPairWhole) {
 }
 
 TEST_F(TextBoxTest, ARefusedEditBeepsAndLeavesTheTextAndRaisesNoChange) {
-  box.accept = [](std::string_view candidate) { return candidate.size() <= 3; };
+  box.check = [](std::string_view candidate) -> Refusal {
+    if (candidate.size() <= 3) return std::nullopt;
+    return "too long";
+  };
   type("abcd");
   EXPECT_EQ(box.text(), "abc");
   EXPECT_EQ(app.beeps(), 1);

@@ -665,11 +665,12 @@ class Walk {
   // refuses a directory it cannot enter.
   void confine() {
     forms::DirList& dirs = form(FormId::Testform).dir_list("Dir1");
-    auto inner = dirs.accept;
+    auto inner = dirs.check;
     const std::string root = root_;
-    dirs.accept = [inner, root](const std::string& path) {
+    dirs.check = [inner, root](const std::string& path) -> forms::Refusal {
       const bool inside = path == root || path.rfind(root + "/", 0) == 0;
-      return inside && (!inner || inner(path));
+      if (!inside) return "outside the walk";
+      return inner ? inner(path) : std::nullopt;
     };
   }
 
@@ -1437,7 +1438,7 @@ std::vector<PlantedFault> PlantedFaults() {
              CharEvent(U' '), KeyEvent(Key::End), KeyEvent(Key::Backspace)}),
        "text box and file disagree"},
       {"a value box that takes any text", 3000,
-       [](app::Program& p) { EngsText1(p).accept = nullptr; },
+       [](app::Program& p) { EngsText1(p).check = nullptr; },
        Then(kOpenEngines,
             {CharEvent(U'4'), CharEvent(U'0'), CharEvent(U'0'), CharEvent(U'0'), CharEvent(U'0')}),
        "ended with status 255"},

@@ -20,8 +20,10 @@ constexpr forms::Colours kFormColours{7, 0};
 
 }  // namespace
 
-void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field) {
+void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field,
+                   std::string contents_name) {
   box.max_length = static_cast<std::size_t>(field.width);
+  box.contents_name = std::move(contents_name);
   box.on_change = [&screens, &box, &field] {
     air::WriteFieldText(screens.file, field, box.text());
   };
@@ -54,7 +56,7 @@ std::unique_ptr<forms::Form> MakeDescriptionEditor(Screens& screens,
   form->on_activate = load;
   form->on_reread = [&screens, &box, &field] { ReadTextFieldAgain(screens, box, field); };
 
-  WireTextField(screens, box, field);
+  WireTextField(screens, box, field, "the description");
 
   const FormId id = member.id;
   form->button("Command1").on_click = [&screens, id] { screens.hide(id); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "air/catalogue.hpp"
@@ -21,8 +22,10 @@ struct DescriptionEditor {
 
 // A box that stands for a text field of the catalogue: it never holds more bytes than the
 // field, the NUL bytes that pad the field's end make room for typing, and each edit writes
-// the whole field, so a shortened text leaves no old bytes behind.
-void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field);
+// the whole field, so a shortened text leaves no old bytes behind. `contents_name` says what
+// it holds when a keystroke finds no room ("the name").
+void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& field,
+                   std::string contents_name);
 
 // Reads the field into the box again, quietly, unless the box is in step with it: the field
 // holds the box's text and NUL bytes after it, as far as the file reaches. A box in step keeps

@@ -80,8 +80,8 @@ std::unique_ptr<forms::Form> MakeText(Screens& screens) {
     ReadTextFieldAgain(screens, reference, air::kReferenceFile);
   };
 
-  WireTextField(screens, name, air::kPlaneName);
-  WireTextField(screens, reference, air::kReferenceFile);
+  WireTextField(screens, name, air::kPlaneName, "the name");
+  WireTextField(screens, reference, air::kReferenceFile, "the reference file");
 
   // The editors go with the screen: one left shown could write back a description that
   // another file, or the other editor of the same bytes, has since changed.

@@ -26,7 +26,11 @@ void WireValueRows(forms::Form& form, Screens& screens, std::span<const ValueRow
     forms::Label& label = form.label(row.label);
     // A text that does not convert would end the whole program half-way through typing a
     // number, so the keystroke that makes one is refused instead.
-    box.accept = [](std::string_view candidate) { return air::TryTextToWord(candidate).ok(); };
+    box.check = [](std::string_view candidate) -> forms::Refusal {
+      air::Conversion conversion = air::TryTextToWord(candidate);
+      if (conversion.ok()) return std::nullopt;
+      return std::move(conversion.reason);
+    };
     box.on_change = [&screens, &box, &label, &field = row.field] {
       // Only texts that convert get this far; one that does not still fails through the
       // handler runner rather than writing a made-up value.

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -47,14 +49,17 @@ std::string CurrentDirectory() {
   return cwd && cwd.get()[0] == '/' ? std::string(cwd.get()) : std::string(".");
 }
 
-// Whether chdir would take us there: a directory we may search, every level of the way.
-// Asked before the list moves, so that a refusal leaves both lists as they were.
-bool CanEnter(const std::string& path) {
+// Whether chdir would take us there: a directory we may search, every level of the way; if
+// not, the system's reason. Asked before the list moves, so that a refusal leaves both lists
+// as they were.
+forms::Refusal EntryRefusal(const std::string& path) {
   const int dir = forms::OpenDirectory(path, O_PATH);
-  if (dir < 0) return false;
+  if (dir < 0) return std::strerror(errno);
   const bool searchable = faccessat(dir, ".", X_OK, AT_EACCESS) == 0;
+  const int search_error = errno;
   close(dir);
-  return searchable;
+  if (!searchable) return std::strerror(search_error);
+  return std::nullopt;
 }
 
 // Opening needs a highlighted name; with none (an empty list, nothing chosen yet) Enter and
@@ -81,14 +86,15 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
   dirs.set_path(start);
   files.set_path(start);
 
-  dirs.accept = [](const std::string& path) { return CanEnter(path); };
+  dirs.check = EntryRefusal;
   dirs.on_change = [&screens, &dirs, &files] {
     if (!forms::ChangeDirectory(dirs.path())) {
       // The directory went away between the check and now: go back to the one still
       // current, which the file list still shows.
+      const std::string refused = forms::CannotEnter(dirs.path(), std::strerror(errno));
       const std::string previous = files.path();
       if (!previous.empty() && previous != dirs.path()) dirs.set_path(previous);
-      screens.app.beep();
+      screens.app.refuse(refused);
       return;
     }
     // A relative path named the directory from the one before: now that it is the current

@@ -577,7 +577,7 @@ TEST_F(StartScreen, AChangeThatFailsAfterTheCheckIsUndoneWithABeep) {
   testing::AsOrdinaryUser user;  // permission bits do not stop root
   if (!user.active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
   Start();
-  dirs().accept = [](const std::string&) { return true; };
+  dirs().check = [](const std::string&) { return forms::Refusal(); };
   press(Key::Down);
   FocusDirs();
   HighlightDir(root_ + "/ReadOnly");
