@@ -145,6 +145,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
   }
   fd_ = fd;
   access_ = access;
+  name_ = name;
 }
 
 void AirFile::close() noexcept {
@@ -152,6 +153,7 @@ void AirFile::close() noexcept {
   // Not retried on EINTR: on Linux the descriptor is gone either way.
   ::close(fd_);
   fd_ = -1;
+  name_.clear();
   if (write_log_ != nullptr) write_log_->file_closed();
 }
 

@@ -30,6 +30,8 @@ class AirFile {
   bool is_open() const { return fd_ >= 0; }
   Access access() const { return access_; }
   int descriptor() const { return fd_; }  // for closing from a signal handler
+  // The name it was opened by, relative to the current directory of then; empty when closed.
+  const std::string& name() const { return name_; }
 
   std::int16_t read_word(std::int64_t offset) const;
   void write_word(std::int64_t offset, std::int16_t value);
@@ -52,6 +54,7 @@ class AirFile {
   int fd_ = -1;
   Access access_ = Access::ReadWrite;
   FieldWriteLog* write_log_ = nullptr;
+  std::string name_;
 };
 
 int LayoutShiftFor(std::int16_t layout_code);

@@ -181,6 +181,9 @@ class ListBase : public Control {
   int highlighted() const { return highlight_; }  // -1: none
   void highlight(int entry);
   void draw(Screen& screen, int top, int left, bool focused) const override;
+  // The highlighted entry's whole name, raw bytes, however narrow the list: a directory's
+  // path, a file's name; empty when none is highlighted.
+  virtual std::string highlighted_name() const = 0;
 
  protected:
   // Moves the highlight for the list keys; true when the key was a list key.
@@ -206,6 +209,7 @@ class DirList : public ListBase {
   // read becomes the Path with its levels and no subdirectories.
   bool set_path(std::string path);
   std::string entry_path(int entry) const;
+  std::string highlighted_name() const override { return entry_path(highlight_); }
   std::function<void()> on_change;
   // Asked when Path would change; a refusal refuses the change (the list stays as it was).
   std::function<Refusal(const std::string& path)> check;
@@ -233,6 +237,7 @@ class FileList : public ListBase {
   void set_path(std::string path);  // reads the directory again
   std::string pattern;
   std::string file_name() const;  // the highlighted name, raw bytes; empty when none
+  std::string highlighted_name() const override { return file_name(); }
   std::function<void()> on_click;
   std::function<void()> on_dblclick;
   std::function<void(int key_code)> on_keypress;

@@ -15,6 +15,7 @@
 
 #include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/status_line.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -588,6 +589,83 @@ TEST_F(StartScreen, AChangeThatFailsAfterTheCheckIsUndoneWithABeep) {
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
   EXPECT_EQ(files().file_name(), "apple.air");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The status line
+
+// Why a directory was refused, as the status line says it: the check before the move and the
+// change itself give the system's reason, for the directory by its own name.
+TEST_F(StartScreen, ARefusedDirectorySaysWhyOnTheStatusLine) {
+  struct Case {
+    const char* what;
+    std::string directory;
+    bool as_ordinary_user;         // permission bits do not stop root
+    std::function<void()> before;  // after the start, before Enter
+    std::string message;
+  };
+  Dir("gone");
+  Dir("old");
+  Dir("ReadOnly");
+  ASSERT_EQ(chmod((root_ + "/old").c_str(), S_IRUSR | S_IWUSR), 0);
+  ASSERT_EQ(chmod((root_ + "/ReadOnly").c_str(), S_IRUSR | S_IRGRP | S_IROTH), 0);
+  const Case cases[] = {
+      {"gone before the check", "gone", false, [this] { std::filesystem::remove(root_ + "/gone"); },
+       "cannot enter 'gone': No such file or directory"},
+      {"not searchable", "old", true, [] {}, "cannot enter 'old': Permission denied"},
+      {"refused by the change after a permissive check", "ReadOnly", true,
+       [this] { dirs().check = [](const std::string&) { return forms::Refusal(); }; },
+       "cannot enter 'ReadOnly': Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<testing::AsOrdinaryUser> user;
+    if (c.as_ordinary_user) {
+      user.emplace();
+      if (!user->active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
+    }
+    Start();
+    EXPECT_EQ(app::StatusLineOf(program()).message, "");
+    FocusDirs();
+    HighlightDir(root_ + "/" + c.directory);
+    c.before();
+    const int beeps = app().beeps();
+    press(Key::Enter);
+    EXPECT_EQ(app().beeps(), beeps + 1);
+    EXPECT_EQ(Cwd(), root_);
+    EXPECT_EQ(app::StatusLineOf(program()).message, c.message);
+  }
+}
+
+// With no file open the status line names the entry highlighted in the focused list in full,
+// however narrow the list; a directory by its path.
+TEST_F(StartScreen, TheStatusLineNamesTheHighlightedEntryOfTheFocusedListInFull) {
+  Put("MY_CESSNA_VARIANT_A.AIR", 1);
+  Put("MY_CESSNA_VARIANT_B.AIR", 2);
+  Start();
+  const auto name = [this] { return app::StatusLineOf(program()).name; };
+  EXPECT_EQ(name(), "");  // nothing highlighted yet
+  press(Key::Down, 4);    // apple.air, B.AIR, c.Air, MY_CESSNA_VARIANT_A.AIR
+  EXPECT_EQ(name(), "MY_CESSNA_VARIANT_A.AIR");
+  press(Key::Down);
+  EXPECT_EQ(name(), "MY_CESSNA_VARIANT_B.AIR");
+  // Both show the same in the list, cut to its width.
+  EXPECT_EQ(Shown(files())[3], Shown(files())[4]);
+  press(Key::Tab);  // KBD HELP: no list
+  EXPECT_EQ(name(), "");
+  press(Key::Tab, 3);
+  ASSERT_EQ(testform().focused(), &dirs());
+  EXPECT_EQ(name(), root_);
+  press(Key::Down);
+  EXPECT_EQ(name(), root_ + "/alpha");
+  // With the file open, its path, whatever has the focus.
+  press(Key::BackTab, 4);
+  ASSERT_EQ(testform().focused(), &files());
+  press(Key::Enter);
+  ExpectOpened(2);
+  EXPECT_EQ(name(), root_ + "/MY_CESSNA_VARIANT_B.AIR");
+  program().screens.form(FormId::Chpar).button("Command1").click();  // FILES
+  EXPECT_EQ(name(), "MY_CESSNA_VARIANT_B.AIR");
 }
 
 // ---------------------------------------------------------------------------------------------

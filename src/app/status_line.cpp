@@ -1,0 +1,37 @@
+#include "app/status_line.hpp"
+
+namespace veldanor::app {
+
+namespace {
+
+// The file's name in the file list's directory, the current one, where it was opened: the
+// start screen, and so its lists, cannot be reached while a file is open.
+std::string OpenFilePath(Program& program) {
+  const std::string& dir =
+      program.screens.form(screens::FormId::Testform).file_list("File1").path();
+  const std::string& name = program.file.name();
+  if (dir.empty() || dir == "." || name.starts_with('/')) return name;
+  return dir.ends_with('/') ? dir + name : dir + "/" + name;
+}
+
+std::string FocusedListEntry(const forms::Application& app) {
+  const forms::Form* form = app.active();
+  const forms::Control* control = form != nullptr ? form->focused() : nullptr;
+  if (control == nullptr || (control->kind() != forms::ControlKind::FileList &&
+                             control->kind() != forms::ControlKind::DirList)) {
+    return {};
+  }
+  return static_cast<const forms::ListBase*>(control)->highlighted_name();
+}
+
+}  // namespace
+
+forms::StatusLine StatusLineOf(Program& program) {
+  forms::StatusLine line;
+  line.name = program.file.is_open() ? OpenFilePath(program) : FocusedListEntry(program.app);
+  line.message = program.app.message();
+  line.insert = program.app.insert_mode();
+  return line;
+}
+
+}  // namespace veldanor::app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/program.hpp"
+#include "forms/status_line.hpp"
+
+namespace veldanor::app {
+
+// The status line of the run as it stands: the open file's path, or with no file open the
+// whole name of the entry highlighted in the focused list; the text boxes' mode; the latest
+// refusal or undo while it lasts.
+forms::StatusLine StatusLineOf(Program& program);
+
+}  // namespace veldanor::app

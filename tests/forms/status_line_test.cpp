@@ -1,0 +1,76 @@
+#include "forms/status_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veldanor::forms {
+namespace {
+
+std::string Drawn(const std::u32string& cells) {
+  std::string out;
+  for (const char32_t cell : cells) AppendUtf8(out, cell);
+  return out;
+}
+
+int Cells(const std::string& utf8) {
+  int cells = 0;
+  for (const char byte : utf8) cells += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return cells;
+}
+
+// The row's 80 cells: a blank, the text and blanks up to column 75, the mode, a blank.
+std::string Row(const std::string& text, const std::string& mode) {
+  std::string row = " " + text;
+  while (Cells(row) < 76) row += ' ';
+  return row + mode + " ";
+}
+
+TEST(StatusRow, ShowsTheNameOrTheMessageThenTheMode) {
+  struct Case {
+    const char* what;
+    StatusLine line;
+    std::string expected;
+  };
+  const std::string long_path =
+      "/home/pilot/fltsim5/aircraft/" + std::string(40, 'x') + "/MY_CESSNA_VARIANT_A.AIR";
+  const Case cases[] = {
+      {"name in insert mode", {"SIM1.AIR", "", true}, Row("SIM1.AIR", "INS")},
+      {"overtype", {"SIM1.AIR", "", false}, Row("SIM1.AIR", "OVR")},
+      {"no name", {"", "", true}, Row("", "INS")},
+      {"message over the name",
+       {"SIM1.AIR", "nothing to undo", true},
+       Row("nothing to undo", "INS")},
+      {"long path keeps its end",
+       {long_path, "", true},
+       Row("..." + long_path.substr(long_path.size() - 71), "INS")},
+      {"path exactly as wide as the room",
+       {std::string(74, 'p'), "", true},
+       Row(std::string(74, 'p'), "INS")},
+      {"controls and bad bytes are not drawn",
+       {"a\033[2Jb\xFF\x9B!\r\n", "", true},
+       Row("a\uFFFD[2Jb\uFFFD\uFFFD!\uFFFD\uFFFD", "INS")},
+  };
+  for (const Case& c : cases) {
+    const std::u32string row = StatusRow(c.line);
+    EXPECT_EQ(row.size(), static_cast<std::size_t>(kScreenCols)) << c.what;
+    EXPECT_EQ(Drawn(row), c.expected) << c.what;
+  }
+}
+
+TEST(StatusRow, FillsExactlyTheWidthGiven) {
+  const StatusLine line{std::string(200, 'n'), "", false};
+  for (const int width : {0, 1, 5, 6, 7, 10, 80, 132}) {
+    const std::u32string row = StatusRow(line, width);
+    EXPECT_EQ(row.size(), static_cast<std::size_t>(width));
+    if (width >= 10) {
+      EXPECT_EQ(Drawn(row.substr(1, 3)), "...") << width;
+    }
+    if (width >= 5) {
+      EXPECT_EQ(Drawn(row.substr(row.size() - 4)), "OVR ") << width;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldanor::forms
