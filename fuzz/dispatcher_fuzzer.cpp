@@ -1,6 +1,7 @@
 // Several forms of mixed controls, wired the way the screens wire theirs (buttons and check
 // boxes that show and hide forms, labels with click handlers, boxes whose Change converts
-// the text and may fail), fed keys, presses and double-clicks anywhere, off the screen too.
+// the text and may fail), fed keys, presses, double-clicks and the wheel anywhere, off the
+// screen too.
 // After every event: the stack holds exactly the forms shown, once each, the active form is
 // its top, every focus is a focusable control of its own form or none, and the composed
 // screen holds only drawable cells.
@@ -275,8 +276,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         program.now += std::chrono::milliseconds(in.ConsumeIntegralInRange(0, 1000));
         const int row = in.ConsumeIntegralInRange(-3, 28);
         const int col = in.ConsumeIntegralInRange(-3, 83);
-        if (action < 9) {
+        if (action < 8) {
           program.app.mouse_press(row, col);
+        } else if (action < 9) {
+          // The wheel only scrolls: no form comes to the front.
+          const forms::Form* active = program.app.active();
+          program.app.mouse_wheel(row, col, in.ConsumeIntegralInRange(-3, 3));
+          FUZZ_CHECK(program.app.active() == active, "the wheel brought a form to the front");
         } else {
           program.app.mouse_double_click(row, col);
         }

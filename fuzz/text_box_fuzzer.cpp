@@ -1,8 +1,8 @@
-// A form with a multi-line and a single-line text box fed an initial text and then keys and
-// mouse presses decoded from the input. Every editing key, and End, is checked against a model
-// of what it must do; after every event the texts stay within their limits, the cursors stay inside
-// their texts and off the middle of a CR LF pair, and the composed screen holds no control
-// character.
+// A form with a multi-line and a single-line text box fed an initial text and then keys,
+// mouse presses and turns of the wheel decoded from the input. Every editing key, and End, is
+// checked against a model of what it must do; after every event the texts stay within their limits,
+// the cursors stay inside their texts and off the middle of a CR LF pair, and the composed screen
+// holds no control character.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -84,6 +84,11 @@ std::size_t PaddingStart(const std::string& text) {
 struct Box {
   TextBox* control;
   int changes = 0;
+  // The wheel may have scrolled the cursor out of sight since it last moved: it is then not
+  // drawn, until a key or a press moves it and brings its row back.
+  bool scrolled = false;
+  std::string seen_text;
+  std::size_t seen_cursor = 0;
 };
 
 struct Harness {
@@ -127,17 +132,42 @@ struct Harness {
                    "glyph U+%X at row %d, column %d", static_cast<unsigned>(glyph), r, c);
       }
     }
-    // The terminal cursor stands inside the box that has the focus.
+    // The terminal cursor stands inside the box that has the focus, unless the wheel took its
+    // row out of sight.
+    for (Box& box : boxes) {
+      if (box.control->cursor_pos() != box.seen_cursor || box.control->text() != box.seen_text)
+        box.scrolled = false;
+      box.seen_cursor = box.control->cursor_pos();
+      box.seen_text = box.control->text();
+    }
     if (Box* box = focused_box()) {
       const TextBox& t = *box->control;
       const int frame = t.height >= 3 ? 1 : 0;
       const int top = form.row + 1 + t.row + frame, left = form.col + 1 + t.col + frame;
       const forms::Cursor& cursor = screen->cursor;
-      FUZZ_CHECK(cursor.shape != forms::CursorShape::Hidden);
-      FUZZ_CHECK(cursor.row >= top && cursor.row < top + t.height - 2 * frame &&
-                     cursor.col >= left && cursor.col < left + t.width - 2 * frame,
-                 "cursor at %d,%d outside the box", cursor.row, cursor.col);
+      FUZZ_CHECK(box->scrolled || cursor.shape != forms::CursorShape::Hidden);
+      if (cursor.shape != forms::CursorShape::Hidden) {
+        FUZZ_CHECK(cursor.row >= top && cursor.row < top + t.height - 2 * frame &&
+                       cursor.col >= left && cursor.col < left + t.width - 2 * frame,
+                   "cursor at %d,%d outside the box", cursor.row, cursor.col);
+      }
     }
+  }
+
+  // The wheel scrolls, and edits nothing.
+  FUZZ_HARNESS void wheel(int row, int col, int notches) {
+    const std::string texts[2] = {boxes[0].control->text(), boxes[1].control->text()};
+    const std::size_t cursors[2] = {boxes[0].control->cursor_pos(), boxes[1].control->cursor_pos()};
+    const int changes[2] = {boxes[0].changes, boxes[1].changes};
+    const forms::Control* focus = form.focused();
+    app.mouse_wheel(row, col, notches);
+    for (int i = 0; i < 2; ++i) {
+      FUZZ_CHECK(boxes[i].control->text() == texts[i], "the wheel changed a text");
+      FUZZ_CHECK(boxes[i].control->cursor_pos() == cursors[i], "the wheel moved a cursor");
+      FUZZ_CHECK(boxes[i].changes == changes[i]);
+      boxes[i].scrolled = true;
+    }
+    FUZZ_CHECK(form.focused() == focus, "the wheel moved the focus");
   }
 
   // One key, checked against what it must do to the focused box.
@@ -296,10 +326,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (action < 15) {
       const int row = in.ConsumeIntegralInRange(-2, 26);
       const int col = in.ConsumeIntegralInRange(-2, 81);
-      if (in.ConsumeBool()) {
-        h.app.mouse_press(row, col);
-      } else {
-        h.app.mouse_double_click(row, col);
+      switch (in.ConsumeIntegralInRange(0, 2)) {
+        case 0:
+          h.app.mouse_press(row, col);
+          break;
+        case 1:
+          h.app.mouse_double_click(row, col);
+          break;
+        default:
+          h.wheel(row, col, in.ConsumeIntegralInRange(-3, 3));
+          break;
       }
     } else {
       // A handler putting a text read from the file into a box.

@@ -75,6 +75,14 @@ void Application::mouse_double_click(int row, int col) {
   deliver_mouse(row, col, true);
 }
 
+void Application::mouse_wheel(int row, int col, int notches) {
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+    if (!(*it)->contains(row, col)) continue;
+    (*it)->wheel(row, col, notches);
+    return;
+  }
+}
+
 void Application::deliver_mouse(int row, int col, bool double_click) {
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
     Form* form = *it;

@@ -50,6 +50,9 @@ class Application {
   void mouse_press(int row, int col);
   // A double-click that the terminal reported as one event.
   void mouse_double_click(int row, int col);
+  // The wheel turned over a cell, by notches (positive: towards the user, down the list); the
+  // control under it scrolls, with no change of focus or of the form in front.
+  void mouse_wheel(int row, int col, int notches);
 
   void compose(Screen& screen) const;
 

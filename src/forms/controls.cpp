@@ -433,6 +433,7 @@ bool TextBox::cursor(int top, int left, Cursor& out) const {
   auto spans = LayoutLines(text_, cols, true);
   std::size_t line = LineOf(spans, cursor_);
   int r = static_cast<int>(line) - static_cast<int>(first_visible_);
+  if (r < 0 || r >= inner_rows()) return false;  // scrolled away by the wheel
   int c = std::min(static_cast<int>(cursor_ - spans[line].start), cols - 1);
   out = Cursor{tr + r, tc + c, insert ? CursorShape::Underline : CursorShape::Block};
   return true;
@@ -617,7 +618,7 @@ bool DirList::key(const KeyEvent& event) {
 
 void DirList::mouse(int r, int, bool double_click) {
   int entry = entry_at(r);
-  if (entry < 0) return;
+  if (entry < 0) return page_at_frame(r);
   highlight(entry);
   if (double_click) enter(entry);
 }
@@ -699,7 +700,7 @@ bool FileList::key(const KeyEvent& event) {
 
 void FileList::mouse(int r, int, bool double_click) {
   int entry = entry_at(r);
-  if (entry < 0) return;
+  if (entry < 0) return page_at_frame(r);
   highlight(entry);
   raise(Event::Click, on_click);
   if (double_click) raise(Event::DblClick, on_dblclick);

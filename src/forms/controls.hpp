@@ -18,6 +18,9 @@ class Form;
 // refuses it ("Permission denied").
 using Refusal = std::optional<std::string>;
 
+// Entries or rows that one notch of the mouse wheel moves.
+inline constexpr int kWheelStep = 3;
+
 enum class ControlKind { Label, TextBox, CheckBox, Button, DirList, FileList };
 
 // The events a handler can answer; with the control's place in its form's table they name
@@ -72,6 +75,8 @@ class Control {
   virtual bool key(const KeyEvent&) { return false; }
   // A mouse press at a position relative to the control's top-left cell.
   virtual void mouse(int /*row*/, int /*col*/, bool /*double_click*/) {}
+  // The mouse wheel over the control, by notches (positive: down).
+  virtual void wheel(int /*notches*/) {}
   // Where the terminal cursor belongs while the control has the focus, if anywhere.
   virtual bool cursor(int top, int left, Cursor& out) const;
 
@@ -158,6 +163,9 @@ class TextBox : public Control {
   void draw(Screen& screen, int top, int left, bool focused) const override;
   bool key(const KeyEvent& event) override;
   void mouse(int row, int col, bool double_click) override;
+  // Scrolls a multi-line box's rows, leaving the cursor where it is in the text: the next key
+  // that moves or edits brings it back into view.
+  void wheel(int notches) override;
   bool cursor(int top, int left, Cursor& out) const override;
 
  private:
@@ -181,11 +189,15 @@ class ListBase : public Control {
   int highlighted() const { return highlight_; }  // -1: none
   void highlight(int entry);
   void draw(Screen& screen, int top, int left, bool focused) const override;
+  // The highlight moves by kWheelStep entries a notch.
+  void wheel(int notches) override;
   // The highlighted entry's whole name, raw bytes, however narrow the list: a directory's
   // path, a file's name; empty when none is highlighted.
   virtual std::string highlighted_name() const = 0;
 
  protected:
+  // A press on the top or bottom line of the frame pages up or down, as the arrows there say.
+  void page_at_frame(int frame_row);
   // Moves the highlight for the list keys; true when the key was a list key.
   bool move_key(const KeyEvent& event);
   int visible_rows() const { return height - 2; }

@@ -150,16 +150,25 @@ void Form::key(const KeyEvent& event) {
   }
 }
 
-void Form::mouse(int screen_row, int screen_col, bool double_click) {
+Control* Form::control_at(int screen_row, int screen_col) const {
   int r = screen_row - row - 1, c = screen_col - col - 1;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    Control& control = **it;
-    if (!control.contains(r, c)) continue;
-    if (!control.enabled) return;
-    if (control.can_take_focus()) focused_ = &control;
-    control.mouse(r - control.row, c - control.col, double_click);
-    return;
+    if ((*it)->contains(r, c)) return it->get();
   }
+  return nullptr;
+}
+
+void Form::mouse(int screen_row, int screen_col, bool double_click) {
+  Control* control = control_at(screen_row, screen_col);
+  if (!control || !control->enabled) return;
+  if (control->can_take_focus()) focused_ = control;
+  control->mouse(screen_row - row - 1 - control->row, screen_col - col - 1 - control->col,
+                 double_click);
+}
+
+void Form::wheel(int screen_row, int screen_col, int notches) {
+  Control* control = control_at(screen_row, screen_col);
+  if (control && control->enabled) control->wheel(notches);
 }
 
 void Form::run_handler(int control, Event event, const std::function<void()>& handler) {

@@ -68,6 +68,9 @@ class Form {
   void draw(Screen& screen, bool active) const;
   void key(const KeyEvent& event);
   void mouse(int screen_row, int screen_col, bool double_click);
+  void wheel(int screen_row, int screen_col, int notches);
+  // The topmost visible control at a screen cell; none on the frame or between controls.
+  Control* control_at(int screen_row, int screen_col) const;
 
   // Runs a handler of this form (control -1 for the form itself) through the application.
   void run_handler(int control, Event event, const std::function<void()>& handler);

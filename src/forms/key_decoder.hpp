@@ -57,6 +57,11 @@ struct MouseReport {
   // A button went down: no release, no motion, no turn of the wheel.
   bool press() const { return !release && (button & (32 | 64)) == 0; }
   bool left_press() const { return press() && (button & (3 | 128)) == 0; }
+  // A turn of the wheel by one notch: -1 up (button 64), +1 down (65); 0 for anything else.
+  int wheel_notches() const {
+    if (release || (button & (32 | 64 | 128)) != 64 || (button & 3) > 1) return 0;
+    return (button & 3) == 0 ? -1 : 1;
+  }
   friend bool operator==(const MouseReport&, const MouseReport&) = default;
 };
 

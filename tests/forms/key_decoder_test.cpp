@@ -430,6 +430,42 @@ TEST(ContinuesPrompt, KeysAndPressesDoReleasesMotionAndTheWheelDoNot) {
   }
 }
 
+// Only the wheel's two buttons turn it, with any modifier held; its releases, motion with it,
+// the sideways buttons 66 and 67 and the buttons beyond do not.
+TEST(MouseReport, WheelNotchesComeFromTheWheelsTwoButtonsOnly) {
+  struct Case {
+    std::string bytes;
+    int notches;
+  };
+  const Case cases[] = {
+      {"\033[<64;5;3M", -1},
+      {"\033[<65;5;3M", 1},
+      {"\033[<68;5;3M", -1},  // with shift
+      {"\033[<81;5;3M", 1},   // with control
+      {OldMouseReport(64, 2, 4), -1},
+      {OldMouseReport(65, 2, 4), 1},
+      {"\033[<64;5;3m", 0},
+      {"\033[<66;5;3M", 0},
+      {"\033[<67;5;3M", 0},
+      {"\033[<96;5;3M", 0},
+      {"\033[<128;5;3M", 0},
+      {"\033[<192;5;3M", 0},
+      {"\033[<0;5;3M", 0},
+      {"\033[<1;5;3M", 0},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(KeyDecoder::Encoding::Utf8);
+    decoder.feed(c.bytes);
+    const auto input = decoder.next();
+    ASSERT_TRUE(input.has_value()) << ::testing::PrintToString(c.bytes);
+    ASSERT_EQ(input->kind, TerminalInput::Kind::Mouse) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(input->mouse.wheel_notches(), c.notches) << ::testing::PrintToString(c.bytes);
+    if (c.notches != 0) {
+      EXPECT_FALSE(input->mouse.left_press());
+    }
+  }
+}
+
 // The reader on a pipe in place of a terminal.
 class KeyReaderTest : public ::testing::Test {
  protected:

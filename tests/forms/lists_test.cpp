@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "forms/application.hpp"
 #include "forms/form.hpp"
@@ -99,6 +102,62 @@ TEST_F(ListsTest, TwoPressesOnOneEntryWithinTheIntervalAreADoubleClick) {
   app.mouse_double_click(1 + 3 + 1 + 0, 1 + 43 + 3);  // merged by the terminal
   EXPECT_EQ(doubles, 2);
   EXPECT_EQ(files.file_name(), "A.air");
+}
+
+// A list longer than its nine rows: the wheel moves the highlight three entries a notch, and a
+// press on the frame's top or bottom line a page, in the list under the pointer, whichever
+// control has the focus, and without a Click.
+TEST_F(ListsTest, TheWheelAndTheFrameLinesMoveTheHighlightOfTheListUnderThePointer) {
+  for (int i = 0; i < 20; ++i)
+    std::ofstream(root / ("f" + std::to_string(100 + i) + ".AIR")) << "x";
+  files.set_path(root.string());
+  ASSERT_EQ(files.count(), 24);  // A.air, b.AIR, f100 to f119, Z.Air, zeta.AIR
+  int clicks = 0;
+  files.on_click = [&] { ++clicks; };
+  app.key(Press(Key::Tab));  // the focus to Dir1
+  ASSERT_EQ(form.focused(), &dirs);
+
+  // The file list's rows are the screen's rows 5 to 13; its frame lines are rows 4 and 14.
+  constexpr int kEntryRow = 8, kTopFrame = 4, kBottomFrame = 14, kCol = 50;
+  struct Move {
+    const char* what;
+    std::function<void()> act;
+    int highlighted;
+  };
+  const auto moved = [&](const std::vector<Move>& moves) {
+    for (const Move& move : moves) {
+      now += 1s;  // no double-clicks
+      move.act();
+      EXPECT_EQ(files.highlighted(), move.highlighted) << move.what;
+    }
+  };
+  moved({
+      {"a notch down with none highlighted", [&] { app.mouse_wheel(kEntryRow, kCol, 1); }, 0},
+      {"a notch down", [&] { app.mouse_wheel(kEntryRow, kCol, 1); }, 3},
+      {"another", [&] { app.mouse_wheel(kEntryRow, kCol, 1); }, 6},
+      {"a notch up", [&] { app.mouse_wheel(kEntryRow, kCol, -1); }, 3},
+      {"two up, past the top", [&] { app.mouse_wheel(kEntryRow, kCol, -2); }, 0},
+  });
+  EXPECT_EQ(form.focused(), &dirs);  // the wheel takes no focus
+  // A press on the frame is a press on the list: it takes the focus there.
+  moved({
+      {"the bottom frame line", [&] { app.mouse_press(kBottomFrame, kCol); }, 9},
+      {"its corner", [&] { app.mouse_press(kBottomFrame, 1 + 43); }, 18},
+      {"again, past the end", [&] { app.mouse_press(kBottomFrame, kCol); }, 23},
+      {"the top frame line", [&] { app.mouse_press(kTopFrame, kCol); }, 14},
+      {"eight notches down", [&] { app.mouse_wheel(kEntryRow, kCol, 8); }, 23},
+  });
+  EXPECT_EQ(form.focused(), &files);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(files.file_name(), "zeta.AIR");
+
+  // The directory list under the pointer: its highlight moves, the file list's and the focus
+  // stay.
+  const int level = dirs.highlighted();
+  app.mouse_wheel(kEntryRow, 5, 1);
+  EXPECT_EQ(dirs.highlighted(), level + 3);
+  EXPECT_EQ(files.highlighted(), 23);
+  EXPECT_EQ(form.focused(), &files);
 }
 
 TEST_F(ListsTest, DirListShowsTheLevelsDownToPathThenVisibleSubdirectories) {

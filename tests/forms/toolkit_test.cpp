@@ -225,6 +225,71 @@ TEST_F(Fixture, TheFocusedControlsFrameAloneCarriesTheFocusMark) {
   }
 }
 
+// The wheel scrolls a multi-line box under the pointer, of a form behind the active one too,
+// and moves neither the focus nor the forms; the cursor, scrolled out of sight, is not drawn
+// anywhere, and the next key brings its row back into view.
+TEST_F(Fixture, TheWheelScrollsAMultiLineBoxAndAKeyBringsTheCursorBack) {
+  TextBox& box = dialog.text_box("Text2");
+  box.set_text_quietly("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8");
+  app.show(dialog);
+  dialog.focus(box);
+  // The box's two inside rows are the screen's rows 8 and 9 from column 18.
+  const auto shown = [this] {
+    Screen screen;
+    app.compose(screen);
+    return screen.row_text(8, 18, 2) + "," + screen.row_text(9, 18, 2);
+  };
+  const auto cursor = [this] {
+    Screen screen;
+    app.compose(screen);
+    return screen.cursor;
+  };
+  EXPECT_EQ(shown(), "l1,l2");
+  EXPECT_EQ(cursor(), (Cursor{8, 18, CursorShape::Underline}));
+
+  const struct {
+    int notches;
+    std::string rows;
+  } turns[] = {{1, "l4,l5"}, {1, "l7,l8"}, {1, "l7,l8"}, {-1, "l4,l5"}};
+  for (const auto& turn : turns) {
+    app.mouse_wheel(8, 18, turn.notches);
+    EXPECT_EQ(shown(), turn.rows) << turn.notches;
+    EXPECT_EQ(cursor().shape, CursorShape::Hidden) << turn.rows;
+  }
+  press(Key::Right);
+  EXPECT_EQ(shown(), "l1,l2");
+  EXPECT_EQ(cursor(), (Cursor{8, 19, CursorShape::Underline}));
+
+  // Behind another form: the box scrolls, and the other form stays in front with its focus.
+  app.show(other);
+  app.mouse_wheel(8, 18, 1);
+  EXPECT_EQ(app.active(), &other);
+  EXPECT_EQ(dialog.focused(), &box);
+  EXPECT_EQ(shown(), "l4,l5");
+  EXPECT_EQ(box.cursor_pos(), 1u);
+  EXPECT_EQ(box.text(), "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8");
+}
+
+TEST_F(Fixture, TheWheelLeavesOneLineBoxesAndOtherControlsAlone) {
+  TextBox& box = dialog.text_box("Text1");
+  box.set_text_quietly("a long line of text");
+  app.show(dialog);
+  const auto composed = [this] {
+    Screen screen;
+    app.compose(screen);
+    return screen.text();
+  };
+  const std::string before = composed();
+  for (const int notches : {1, -1, 3}) {
+    app.mouse_wheel(4, 7, notches);    // Text1
+    app.mouse_wheel(7, 7, notches);    // Command1
+    app.mouse_wheel(2, 10, notches);   // the caption
+    app.mouse_wheel(40, 90, notches);  // off the screen
+  }
+  EXPECT_EQ(composed(), before);
+  EXPECT_EQ(focused(), "Command1");
+}
+
 TEST_F(Fixture, AFormBehindTheActiveOneShowsNoFocusMark) {
   app.show(dialog);
   app.show(other);  // its button has the focus; the dialog's Command1 keeps its own
