@@ -101,6 +101,12 @@ void Application::compose(Screen& screen) const {
   screen.clear();
   for (Form* form : stack_) form->draw(screen, form == active());
   screen.cursor = Cursor{};
+  screen.keep_first = 0;
+  screen.keep_last = kScreenRows - 1;
+  if (const Form* form = active()) {
+    screen.keep_first = form->row;
+    screen.keep_last = form->row + form->height - 1;
+  }
   if (Form* form = active()) {
     if (Control* control = form->focused(); control && control->visible) {
       Cursor cursor;

@@ -63,6 +63,10 @@ class Screen {
   void unclip() { clip_ = {0, 0, kScreenRows, kScreenCols}; }
 
   Cursor cursor;
+  // The active form's first and last row, which a terminal too short for the whole grid keeps
+  // in view.
+  int keep_first = 0;
+  int keep_last = kScreenRows - 1;
 
  private:
   struct Clip {
