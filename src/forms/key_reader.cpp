@@ -30,11 +30,14 @@ KeyDecoder DecoderForLocale() {
                     LocaleCharacter);
 }
 
-std::optional<TerminalInput> KeyReader::next(int wake) {
+std::optional<TerminalInput> KeyReader::next(int wake, int timeout_ms) {
   for (;;) {
     if (auto input = decoder_.next()) return input;
     if (gone()) return std::nullopt;
-    const int timeout = decoder_.awaiting_escape() ? static_cast<int>(kEscapeDelay.count()) : -1;
+    // The rest of an escape sequence is waited for in any case: cut short, its bytes would
+    // arrive as typed characters.
+    const bool escape = decoder_.awaiting_escape();
+    const int timeout = escape ? static_cast<int>(kEscapeDelay.count()) : timeout_ms;
     pollfd ready[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
     const int count = ::poll(ready, wake >= 0 ? 2 : 1, timeout);
     if (count < 0) {
@@ -43,6 +46,7 @@ std::optional<TerminalInput> KeyReader::next(int wake) {
       continue;
     }
     if (count == 0) {
+      if (!escape) return std::nullopt;
       decoder_.escape_delay_passed();
       continue;
     }

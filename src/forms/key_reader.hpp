@@ -25,8 +25,9 @@ class KeyReader {
   KeyReader(int fd, KeyDecoder decoder) : fd_(fd), decoder_(decoder) {}
 
   // Blocks until the next input; nullopt when `wake` (a descriptor, -1 for none) becomes
-  // readable first, or when the terminal has gone (gone() then says so).
-  std::optional<TerminalInput> next(int wake = -1);
+  // readable first, when the terminal has gone (gone() then says so), or when no input began
+  // within `timeout_ms` (-1: no limit). A sequence that has begun is always read whole.
+  std::optional<TerminalInput> next(int wake = -1, int timeout_ms = -1);
   bool gone() const { return failures_ > kFailuresUntilGone; }
 
   // Drops what was typed until now, in the terminal's queue and decoded, except the part of

@@ -510,6 +510,25 @@ TEST_F(KeyReaderTest, AWakeEndsTheWait) {
   EXPECT_FALSE(reader.gone());
 }
 
+// A wait with a limit ends empty-handed when nothing comes; a sequence that has begun is not
+// cut by it, and an ESC still waits its delay for the rest of a sequence.
+TEST_F(KeyReaderTest, AWaitWithALimitEndsWithoutCuttingASequence) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
+  EXPECT_FALSE(reader.next(wake_[0], 0));
+  EXPECT_FALSE(reader.next(wake_[0], 5));
+  EXPECT_FALSE(reader.gone());
+  type("\033[");
+  EXPECT_FALSE(reader.next(wake_[0], 0));
+  type("C");
+  const auto right = reader.next(wake_[0], 0);
+  ASSERT_TRUE(right);
+  EXPECT_EQ(Describe(*right), "Right");
+  type("\033");
+  const auto escape = reader.next(wake_[0], 0);
+  ASSERT_TRUE(escape);
+  EXPECT_EQ(Describe(*escape), "Escape");
+}
+
 TEST_F(KeyReaderTest, DiscardingKeepsTheRestOfABegunSequence) {
   KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
   type("typed ahead\033[<0;5");
