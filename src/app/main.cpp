@@ -12,6 +12,7 @@
 
 #include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/status_line.hpp"
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
 #include "cli/start.hpp"
@@ -73,8 +74,12 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
     case forms::InputEvent::Type::MousePress:
       app.mouse_press(event.row, event.col);
       break;
+    case forms::InputEvent::Type::Wheel:
+      app.mouse_wheel(event.row, event.col, event.notches);
+      break;
     case forms::InputEvent::Type::Resize:
-      break;  // the loop composes again anyway
+    case forms::InputEvent::Type::Timeout:
+      break;  // the loop composes again anyway: a new size, a message gone
   }
 }
 
@@ -98,7 +103,7 @@ int main(int argc, char** argv) {
   forms::Screen screen;
   program.app.on_refresh = [&program, &terminal, &screen] {
     program.app.compose(screen);
-    terminal->draw(screen);
+    terminal->draw(screen, app::StatusLineOf(program));
   };
   g_file = &program.file;
   forms::InstallSignalHandlers(CleanUpOnSignal);
@@ -108,7 +113,8 @@ int main(int argc, char** argv) {
     if (!launch.open_file.empty()) cli::OpenFromStartScreen(program, launch.open_file);
     for (;;) {
       program.app.refresh();
-      Dispatch(program.app, terminal->read());
+      // Woken when the status line's message is due to go.
+      Dispatch(program.app, terminal->read(program.app.message_time_left()));
     }
   } catch (const air::ProgramExit& exit) {
     return app::CompleteExit(

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "forms/key_reader.hpp"
 #include "forms/terminal_style.hpp"
 #include "forms/terminal_type.hpp"
+#include "forms/viewport.hpp"
 
 namespace veldanor::forms {
 
@@ -224,7 +226,7 @@ class CursesTerminal final : public Terminal {
 
   ~CursesTerminal() override { close(); }
 
-  void draw(const Screen& screen) override {
+  void draw(const Screen& screen, const StatusLine& status) override {
     if (closed_) return;
     // Until it has once come back from endwin, ncurses takes itself for a low-level terminfo
     // user and flushes after every cursor move: a frame would go out as one write per move
@@ -237,26 +239,34 @@ class CursesTerminal final : public Terminal {
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
     if (rows != restore_rows_) prepare_signal_state(rows);
-    if (rows < kScreenRows || cols < kScreenCols) {
+    const Viewport view = ViewportFor(rows, cols, screen.keep_first, screen.keep_last);
+    if (!view.fits) {
       show_size_notice(rows, cols);
       return;
     }
+    // Moved or cut differently: the cells that the grid left are the terminal's own again.
+    if (view != view_) redraw_all_ = true;
     if (redraw_all_) erase();
-    for (int r = 0; r < kScreenRows; ++r) {
+    for (int r = view.first_row; r < view.first_row + view.rows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell& cell = screen.at(r, c);
         if (!redraw_all_ && cell == last_.at(r, c)) continue;
-        put_cell(r, c, cell);
+        put_cell(*view.to_terminal({r, c}), cell);
       }
     }
+    if (view.status_row >= 0) draw_status(view, status);
     last_ = screen;
+    view_ = view;
     redraw_all_ = false;
-    place_cursor(screen.cursor);
+    place_cursor(view, screen.cursor);
     refresh();
     switch_on_input_modes();
   }
 
-  InputEvent read() override {
+  InputEvent read(std::optional<std::chrono::milliseconds> timeout) override {
+    using std::chrono::steady_clock;
+    const steady_clock::time_point deadline =
+        timeout ? steady_clock::now() + *timeout : steady_clock::time_point::max();
     for (;;) {
       if (g_input_signals.resumed != 0) {
         g_input_signals.resumed = 0;
@@ -268,17 +278,24 @@ class CursesTerminal final : public Terminal {
         follow_terminal_size();
         return InputEvent{InputEvent::Type::Resize};
       }
-      const auto input = reader_.next(g_input_signals.wake_read);
+      int wait_ms = -1;
+      if (timeout) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) return InputEvent{InputEvent::Type::Timeout};
+        wait_ms = static_cast<int>(left.count());
+      }
+      const auto input = reader_.next(g_input_signals.wake_read, wait_ms);
       if (!input) {
         // Reading only fails once the terminal has gone: end as on a hang-up.
         if (reader_.gone()) ::raise(SIGHUP);
         drain_wake_pipe();
         continue;
       }
-      const std::optional<InputEvent> event = FormsEvent(*input);
+      const std::optional<InputEvent> event = FormsEvent(*input, view_);
       // Nothing of the forms is on the screen while it is too small: typing blind would edit
       // the file unseen.
-      const bool too_small = getmaxy(stdscr) < kScreenRows || getmaxx(stdscr) < kScreenCols;
+      const bool too_small = !ViewportFor(getmaxy(stdscr), getmaxx(stdscr)).fits;
       if (event && !too_small) return *event;
     }
   }
@@ -337,9 +354,16 @@ class CursesTerminal final : public Terminal {
     } else {
       return;
     }
-    // Pair 0 is light grey on black, the console's colours, on any terminal.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     const int colours = depth_ == ColourDepth::Sixteen ? 16 : 8;
+    // The console's light grey on black takes pair 0 where the terminal has no pair to spare
+    // (8 colours in 64 pairs): the cells around a centred grid are then black. With a pair to
+    // spare it goes there, and pair 0 stays the terminal's own colours, for those cells.
+    if (COLOR_PAIRS > colours * colours && use_default_colors() == OK) {
+      plain_pair_ = colours * colours;
+      init_pair(static_cast<short>(plain_pair_), COLOR_WHITE, COLOR_BLACK);
+    } else {
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    }
     for (int back = 0; back < colours; ++back) {
       for (int fore = 0; fore < colours; ++fore) {
         const int pair = PairNumber(back, fore, colours);
@@ -444,7 +468,19 @@ class CursesTerminal final : public Terminal {
     }
   }
 
-  void put_cell(int row, int col, const Cell& cell) {
+  // In the colours of the light grey forms, which stand out from the terminal's own background
+  // in colour and are reversed without it.
+  void draw_status(const Viewport& view, const StatusLine& status) {
+    const std::u32string row = StatusRow(status);
+    for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+      Cell cell;
+      cell.glyph = row[static_cast<std::size_t>(c)];
+      cell.colours = Colours{7, 0};
+      put_cell({view.status_row, view.origin.col + c}, cell);
+    }
+  }
+
+  void put_cell(Place place, const Cell& cell) {
     // Only UTF-8 has double lines; the terminal's line-drawing set and ASCII do not.
     const CellStyle style = StyleFor(cell, depth_, utf8_);
     attr_t attributes = A_NORMAL;
@@ -466,18 +502,19 @@ class CursesTerminal final : public Terminal {
     }
     const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
     cchar_t out{};
-    setcchar(&out, text, attributes, static_cast<short>(style.pair), nullptr);
-    mvadd_wch(row, col, &out);
+    const int pair =
+        style.pair == 0 && depth_ != ColourDepth::Monochrome ? plain_pair_ : style.pair;
+    setcchar(&out, text, attributes, static_cast<short>(pair), nullptr);
+    mvadd_wch(place.row, place.col, &out);
   }
 
-  void place_cursor(const Cursor& cursor) {
-    const bool inside =
-        cursor.row >= 0 && cursor.row < kScreenRows && cursor.col >= 0 && cursor.col < kScreenCols;
-    if (cursor.shape == CursorShape::Hidden || !inside) {
+  void place_cursor(const Viewport& view, const Cursor& cursor) {
+    const std::optional<Place> place = view.to_terminal({cursor.row, cursor.col});
+    if (cursor.shape == CursorShape::Hidden || !place) {
       set_cursor(0);
       return;
     }
-    move(cursor.row, cursor.col);
+    move(place->row, place->col);
     set_cursor(cursor.shape == CursorShape::Block ? 2 : 1);
   }
 
@@ -488,20 +525,21 @@ class CursesTerminal final : public Terminal {
     cursor_visibility_ = visibility;
   }
 
-  // Only left presses on the grid mean anything to the forms, which tell clicks and
-  // double-clicks apart themselves, from place and time.
-  static std::optional<InputEvent> FormsEvent(const TerminalInput& input) {
+  // Only left presses and the wheel on the grid as drawn mean anything to the forms, which
+  // tell clicks and double-clicks apart themselves, from place and time.
+  static std::optional<InputEvent> FormsEvent(const TerminalInput& input, const Viewport& view) {
     switch (input.kind) {
       case TerminalInput::Kind::Key:
         return InputEvent{InputEvent::Type::Key, input.key};
       case TerminalInput::Kind::Mouse: {
         const MouseReport& mouse = input.mouse;
-        const bool on_grid =
-            mouse.row >= 0 && mouse.row < kScreenRows && mouse.col >= 0 && mouse.col < kScreenCols;
-        if (!mouse.left_press() || !on_grid) return std::nullopt;
-        InputEvent event{InputEvent::Type::MousePress};
-        event.row = mouse.row;
-        event.col = mouse.col;
+        const std::optional<Place> grid = view.to_grid({mouse.row, mouse.col});
+        const int notches = mouse.wheel_notches();
+        if (!grid || (!mouse.left_press() && notches == 0)) return std::nullopt;
+        InputEvent event{notches != 0 ? InputEvent::Type::Wheel : InputEvent::Type::MousePress};
+        event.row = grid->row;
+        event.col = grid->col;
+        event.notches = notches;
         return event;
       }
       case TerminalInput::Kind::OtherKey:
@@ -517,6 +555,7 @@ class CursesTerminal final : public Terminal {
   bool utf8_;
   KeyReader reader_;
   ColourDepth depth_ = ColourDepth::Monochrome;
+  int plain_pair_ = 0;     // the pair of light grey on black
   int restore_rows_ = -1;  // the terminal's height when the signal state was prepared
   std::string input_modes_on_;
   std::string input_modes_off_;
@@ -526,6 +565,9 @@ class CursesTerminal final : public Terminal {
   bool resumed_ = false;
   int cursor_visibility_ = -1;
   Screen last_;
+  // Of the latest frame of the forms: where it stands, and so where a mouse report's cell lies
+  // on the grid.
+  Viewport view_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,14 +8,22 @@
 
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
+#include "forms/status_line.hpp"
 
 namespace veldanor::forms {
 
 struct InputEvent {
-  enum class Type { Key, MousePress, Resize } type = Type::Key;
+  enum class Type {
+    Key,
+    MousePress,
+    Wheel,
+    Resize,
+    Timeout,  // the time given to read() passed with no input
+  } type = Type::Key;
   KeyEvent key{};
   int row = 0;  // mouse position on the 80 x 25 grid
   int col = 0;
+  int notches = 0;  // the wheel's turn: -1 up, +1 down
 };
 
 // The ncurses backend: puts the grid on the controlling terminal (/dev/tty, so standard
@@ -27,11 +36,13 @@ class Terminal {
   static std::unique_ptr<Terminal> Open(std::string& refusal);
   virtual ~Terminal() = default;
 
-  virtual void draw(const Screen& screen) = 0;
-  // Blocks until the next event. Resizes are handled inside (a too-small terminal shows a
-  // notice), as is coming back after a stop, and both are reported so that the caller
-  // composes again.
-  virtual InputEvent read() = 0;
+  // The grid where the viewport puts it, the cells around it left as the terminal's own, and
+  // the status line below it where there is a row to spare.
+  virtual void draw(const Screen& screen, const StatusLine& status) = 0;
+  // Blocks until the next event, or for at most `timeout` when one is given. Resizes are
+  // handled inside (a too-small terminal shows a notice), as is coming back after a stop, and
+  // both are reported so that the caller composes again.
+  virtual InputEvent read(std::optional<std::chrono::milliseconds> timeout) = 0;
   virtual void beep() = 0;
   // Leaves the forms display, prints the lines, waits for a key, and takes the display back.
   virtual void show_outside(const std::vector<std::string>& lines) = 0;

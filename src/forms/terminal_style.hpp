@@ -14,6 +14,7 @@
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "forms/text_layout.hpp"
+#include "forms/viewport.hpp"
 
 namespace veldanor::forms {
 
@@ -192,8 +193,8 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
 // characters. Keys do nothing while it shows, so it says how to leave.
 inline std::vector<std::string> SizeNotice(int cols, int rows) {
   const std::string sentences[] = {
-      "Please make the terminal at least " + std::to_string(kScreenCols) + " x " +
-          std::to_string(kScreenRows) + " (now " + std::to_string(cols) + " x " +
+      "Please make the terminal at least " + std::to_string(kMinimumCols) + " x " +
+          std::to_string(kMinimumRows) + " (now " + std::to_string(cols) + " x " +
           std::to_string(rows) + ")",
       "Ctrl+C ends the program",
   };

@@ -57,23 +57,27 @@ TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
   options.cols = 60;
   options.rows = 20;
   TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 25 (now 60 x 20)"));
+  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 60 x 20)"));
   EXPECT_FALSE(HasText(session.screen(), kStartCaption)) << session.dump();
 
   session.resize(80, 25);
   ASSERT_TRUE(session.wait_for(kStartCaption));
   EXPECT_FALSE(HasText(session.screen(), "Please make")) << session.dump();
 
-  // One column short is too small as well.
+  // One column or two rows short is too small as well.
   session.resize(79, 25);
-  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 25 (now 79 x 25)"));
+  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 79 x 25)"));
+  EXPECT_FALSE(HasText(session.screen(), kStartCaption)) << session.dump();
+  session.resize(80, 23);
+  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 80 x 23)"));
   EXPECT_FALSE(HasText(session.screen(), kStartCaption)) << session.dump();
 
-  // A larger terminal shows the grid at its top left.
+  // A larger terminal shows the grid in its middle: 10 columns and 2 rows in.
   session.resize(100, 30);
   ASSERT_TRUE(session.wait_for(kStartCaption));
   const ScreenRows rows = session.screen();
-  EXPECT_EQ(rows[kFormTop].find("╔═"), static_cast<std::size_t>(kFormLeft)) << session.dump();
+  EXPECT_EQ(Columns(rows[kFormTop + 2]).find(U"╔═"), static_cast<std::size_t>(kFormLeft + 10))
+      << session.dump();
   EXPECT_FALSE(HasText(rows, "Please make")) << session.dump();
 }
 
@@ -88,7 +92,7 @@ TEST(Display, SmallTerminalsNoticeSaysHowToLeave) {
   const ScreenRows rows = session.screen();
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0], "Please make the terminal at least 80 x") << session.dump();
-  EXPECT_EQ(rows[1], "25 (now 40 x 10)") << session.dump();
+  EXPECT_EQ(rows[1], "24 (now 40 x 10)") << session.dump();
   EXPECT_EQ(rows[2], "Ctrl+C ends the program") << session.dump();
   session.send_keys({"C-c"});
   ASSERT_TRUE(session.wait_exit());

@@ -115,7 +115,8 @@ class LastLine : public ::testing::TestWithParam<WayOut> {};
 
 // A terminal without an alternate screen keeps what the forms drew: the shell's prompt must come
 // below it, on the last line, however the program ends. The terminal grows first, so the line is
-// that of its size at the end.
+// that of its size at the end: by one row and column, which leaves the grid at the top left,
+// where EXIT is clicked.
 TEST_P(LastLine, TheCursorEndsOnTheLastLineOfATerminalWithoutAlternateScreen) {
   const WayOut& way = GetParam();
   SessionOptions options;
@@ -125,7 +126,7 @@ TEST_P(LastLine, TheCursorEndsOnTheLastLineOfATerminalWithoutAlternateScreen) {
   TmuxSession session(options);
   ASSERT_TRUE(session.wait_for(kStartCaption));
   ASSERT_FALSE(session.modes().alternate_screen);
-  session.resize(90, 30);
+  session.resize(81, 26);
   // A key that shows its effect makes sure that the program has seen the new size.
   ASSERT_TRUE(PressAndWait(session, {"Tab"}, "the focus to move"));
 
@@ -133,7 +134,7 @@ TEST_P(LastLine, TheCursorEndsOnTheLastLineOfATerminalWithoutAlternateScreen) {
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), way.status);
   const PaneModes modes = session.modes();
-  EXPECT_EQ(modes.cursor_row, 29) << session.dump();
+  EXPECT_EQ(modes.cursor_row, 25) << session.dump();
   EXPECT_EQ(modes.cursor_col, 0) << session.dump();
 }
 

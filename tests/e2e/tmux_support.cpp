@@ -405,6 +405,11 @@ void TmuxSession::click(int row, int col) {
   send_text("\033[<0;" + place + "M\033[<0;" + place + "m");
 }
 
+void TmuxSession::turn_wheel(int row, int col, bool down) {
+  send_bytes(std::string("\033[<") + (down ? "65;" : "64;") + std::to_string(col + 1) + ";" +
+             std::to_string(row + 1) + "M");
+}
+
 void TmuxSession::reset_terminal() { tmux({"send-keys", "-t", std::string(kPane), "-R"}); }
 
 void TmuxSession::resize(int cols, int rows) {
@@ -641,7 +646,7 @@ std::u32string Columns(const std::string& utf8) {
     out.push_back(ch);
     i += length;
   }
-  out.resize(80, U' ');
+  if (out.size() < 80) out.resize(80, U' ');
   return out;
 }
 

@@ -117,7 +117,8 @@ class AircraftDir {
   std::string bytes_;
 };
 
-// A screen row as one code point per column (padded to 80), so that columns can be counted.
+// A screen row as one code point per column (padded to at least 80), so that columns can be
+// counted.
 std::u32string Columns(const std::string& utf8);
 // True once the screen shows the text at the row and column.
 ScreenPredicate Shows(int row, int col, std::u32string text);
@@ -141,6 +142,9 @@ class TmuxSession {
   // A left-button press and release at a cell of the pane (from 0), as an SGR mouse report
   // on the program's input, which is what a terminal with SGR reporting switched on sends.
   void click(int row, int col);
+  // One notch of the mouse wheel over a cell (from 0), as an SGR report: the button 64 turns it
+  // up, 65 down.
+  void turn_wheel(int row, int col, bool down);
   // Grows or shrinks the terminal; the program gets SIGWINCH.
   void resize(int cols, int rows);
   // Resets the pane's terminal as another program may leave it: the keypad, cursor-key and

@@ -1,0 +1,211 @@
+// The program on the terminals people have, in a real terminal: 80 x 24 (a window's default,
+// tmux with its status line), larger windows with the screen centred and a status line below
+// it, resizes while a screen is open, and the mouse wheel.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_support.hpp"
+#include "support/files.hpp"
+
+namespace veldanor::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PutWord;
+using testing::WordAt;
+
+// LayoutCode 4: every value lies six bytes after its listed offset; EngineCount at 240.
+std::string EnginesFile() {
+  std::string bytes = testing::RandomBytes(4096, 2424);
+  PutWord(bytes, 4, 4);
+  PutWord(bytes, 240, 2);
+  return bytes;
+}
+
+// Where a cell of the 80 x 25 grid stands on the terminal.
+struct Placement {
+  int first_row;  // the grid row at the top
+  int top, left;  // the terminal cell it stands at
+  int row(int grid_row) const { return grid_row - first_row + top; }
+  int col(int grid_col) const { return grid_col + left; }
+};
+constexpr Placement kFull{0, 0, 0};      // 80 x 25
+constexpr Placement kShort{1, 0, 0};     // 80 x 24, a form below row 0 in front
+constexpr Placement kShortTop{0, 0, 0};  // 80 x 24, the name screen in front
+constexpr Placement kCentred{0, 7, 20};  // 120 x 40
+constexpr int kCentredStatusRow = 32;
+
+// Grid places: the start screen, the menu and the engines screen have their top-left corner
+// at row 4, column 8; the engines screen's Label9 shows the current value at row 9, column 43;
+// its RETURN is at row 7, column 59; the menu's EXIT at row 18, column 61.
+ScreenPredicate EnginesShow(const Placement& at, std::u32string value) {
+  return [=](const ScreenRows& rows) {
+    return Shows(at.row(4), at.col(8), U"╔═══ Choose a Box")(rows) &&
+           Shows(at.row(9), at.col(43), value)(rows);
+  };
+}
+
+std::u32string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+// The file differs from what it held only in the engine count.
+void ExpectEngineCount(const AircraftDir& dir, int count) {
+  std::string expected = dir.original();
+  PutWord(expected, 240, static_cast<std::int16_t>(count));
+  EXPECT_EQ(dir.now(), expected);
+}
+
+// EXIT, with the menu in front, ends the program as it should.
+void ExitFromTheMenu(TmuxSession& session, const Placement& at) {
+  session.click(at.row(18), at.col(61));
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 0);
+}
+
+TEST(Sizes, At80x24AFileOpensAndATypedValueIsWritten) {
+  AircraftDir dir(EnginesFile());
+  SessionOptions options = StartIn(dir);
+  options.rows = 24;
+  TmuxSession session(options);
+  // The start screen lies below the grid's first row: that row is the one left out.
+  ASSERT_TRUE(session.wait_for(Shows(kShort.row(4), 8, U"╔═══"), "the start screen one row up"));
+  ASSERT_TRUE(OpenTheFile(session));
+  session.send_keys({"Space"});
+  ASSERT_TRUE(session.wait_for(EnginesShow(kShort, U" 2    "), "the engines screen"));
+  session.send_text("3");
+  ASSERT_TRUE(session.wait_for(EnginesShow(kShort, U" 3    "), "Label9 showing 3"));
+
+  // The mouse lands where the buttons are drawn.
+  session.click(kShort.row(7), 59);  // RETURN
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) {
+        return Anywhere(rows, "Choose which parameter you wish to modify") &&
+               !Anywhere(rows, "Number of Engines");
+      },
+      "the menu in front"));
+
+  // The name screen is as high as the grid: it loses its bottom frame line only.
+  session.click(kShort.row(18), 30);  // Text
+  ASSERT_TRUE(session.wait_for(Shows(0, 0, U"╔"), "the name screen's top frame line on row 0"));
+  const ScreenRows rows = session.screen();
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_TRUE(Anywhere(rows, "Choose a white box, PRESS INSERT")) << session.dump();
+  EXPECT_EQ(Columns(rows[23]).substr(0, 1), U"║") << session.dump();
+  session.click(kShortTop.row(22), 37);  // RETURN
+  ASSERT_TRUE(session.wait_for(Shows(kShort.row(4), 8, U"╔"), "the menu again"));
+  ExitFromTheMenu(session, kShort);
+  ExpectEngineCount(dir, 3);
+}
+
+TEST(Sizes, A120x40TerminalCentresTheScreenUnderAStatusLineNamingTheFile) {
+  AircraftDir dir(EnginesFile());
+  SessionOptions options = StartIn(dir);
+  options.cols = 120;
+  options.rows = 40;
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for(Shows(kCentred.row(4), kCentred.col(8), U"╔═══"),
+                               "the start screen in the middle"));
+  // Around the grid the cells keep the terminal's own colours.
+  const std::vector<StyledCell> row =
+      session.styled_screen()[static_cast<std::size_t>(kCentred.row(10))];
+  for (const int col : {0, 19, 100, 119}) {
+    EXPECT_EQ(row[static_cast<std::size_t>(col)], StyledCell{}) << "column " << col << "\n"
+                                                                << session.dump();
+  }
+  EXPECT_EQ(row[static_cast<std::size_t>(kCentred.col(8))].back, 6);  // the start screen's cyan
+
+  ASSERT_TRUE(OpenTheFile(session));
+  const std::u32string path = Wide(fs::canonical(dir.file()).string());
+  ASSERT_TRUE(session.wait_for(Shows(kCentredStatusRow, kCentred.col(1), path),
+                               "the open file's path on the status line"));
+  EXPECT_TRUE(session.wait_for(Shows(kCentredStatusRow, kCentred.col(76), U"INS"), "INS"));
+
+  // A refused digit says why, until the message's time is up: then the path comes back, with no
+  // key pressed.
+  session.send_keys({"Space"});
+  ASSERT_TRUE(session.wait_for(EnginesShow(kCentred, U" 2    "), "the engines screen"));
+  session.send_text("40000");
+  ASSERT_TRUE(session.wait_for(
+      Shows(kCentredStatusRow, kCentred.col(1), U"40000 is more than 32767: not written"),
+      "the reason on the status line"));
+  EXPECT_TRUE(session.wait_for(EnginesShow(kCentred, U" 4000 "), "4000 written"));
+  ASSERT_TRUE(session.wait_for(Shows(kCentredStatusRow, kCentred.col(1), path),
+                               "the path back on the status line"));
+  session.send_keys({"IC"});
+  EXPECT_TRUE(session.wait_for(Shows(kCentredStatusRow, kCentred.col(76), U"OVR"), "OVR"));
+
+  session.click(kCentred.row(7), kCentred.col(59));  // RETURN
+  ASSERT_TRUE(session.wait_for(Shows(kCentred.row(4), kCentred.col(8), U"╔═════════ Choose which"),
+                               "the menu in front"));
+  ExitFromTheMenu(session, kCentred);
+  ExpectEngineCount(dir, 4000);
+}
+
+TEST(Sizes, ResizingKeepsTheOpenScreenDrawnAndTheFileUntouched) {
+  AircraftDir dir(EnginesFile());
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenTheFile(session));
+  session.send_keys({"Space"});
+  ASSERT_TRUE(session.wait_for(EnginesShow(kFull, U" 2    "), "the engines screen"));
+
+  struct Size {
+    int cols, rows;
+    Placement at;
+  };
+  const Size sizes[] = {{80, 24, kShort},    {120, 40, kCentred}, {80, 25, kFull}, {80, 24, kShort},
+                        {120, 40, kCentred}, {80, 24, kShort},    {80, 25, kFull}};
+  for (const Size& size : sizes) {
+    session.resize(size.cols, size.rows);
+    ASSERT_TRUE(session.wait_for(EnginesShow(size.at, U" 2    "),
+                                 std::to_string(size.cols) + " x " + std::to_string(size.rows)));
+    EXPECT_EQ(dir.now(), dir.original());
+  }
+  // And typing goes on into the same box.
+  session.send_text("7");
+  ASSERT_TRUE(session.wait_for(EnginesShow(kFull, U" 7    "), "Label9 showing 7"));
+  ExpectEngineCount(dir, 7);
+}
+
+// Raw wheel reports over the file list move its highlight three entries a notch, a press on its
+// bottom or top frame line a page; the status line names the entry, and Enter opens it.
+TEST(Sizes, TheWheelAndTheFrameLinesMoveTheFileListsHighlight) {
+  AircraftDir dir(EnginesFile());
+  for (int i = 1; i <= 20; ++i) {
+    std::ofstream(dir.path() / ((i < 10 ? "W0" : "W") + std::to_string(i) + ".AIR")) << "W";
+  }
+  SessionOptions options = StartIn(dir);
+  options.cols = 120;
+  options.rows = 40;
+  TmuxSession session(options);
+  ASSERT_TRUE(session.wait_for("TEST.AIR"));
+  // The file list: entries on the grid's rows 9 to 17, its frame lines on rows 8 and 18.
+  const int entry_row = kCentred.row(12), col = kCentred.col(60);
+  const auto names = [&session](const std::string& name) {
+    return session.wait_for(
+        Shows(kCentredStatusRow, kCentred.col(0), Wide(" " + name + std::string(20, ' '))),
+        name + " on the status line");
+  };
+  session.turn_wheel(entry_row, col, true);
+  ASSERT_TRUE(names("TEST.AIR"));
+  session.turn_wheel(entry_row, col, true);
+  ASSERT_TRUE(names("W03.AIR"));
+  session.click(kCentred.row(18), col);
+  ASSERT_TRUE(names("W12.AIR"));
+  session.click(kCentred.row(8), col);
+  ASSERT_TRUE(names("W03.AIR"));
+  session.turn_wheel(entry_row, col, false);
+  ASSERT_TRUE(names("TEST.AIR"));
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  ASSERT_TRUE(session.wait_for(
+      Shows(kCentredStatusRow, kCentred.col(1), Wide(fs::canonical(dir.file()).string())),
+      "the open file's path"));
+}
+
+}  // namespace
+}  // namespace veldanor::e2e
