@@ -265,6 +265,9 @@ class CursesTerminal final : public Terminal {
 
   InputEvent read(std::optional<std::chrono::milliseconds> timeout) override {
     using std::chrono::steady_clock;
+    // The time is that of the status line's message: without the line there is nothing to
+    // take away, and no reason to wake.
+    if (view_.status_row < 0) timeout.reset();
     const steady_clock::time_point deadline =
         timeout ? steady_clock::now() + *timeout : steady_clock::time_point::max();
     for (;;) {
