@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Captures the start screen, the parameter menu and an editing screen of the real program, as
 # text, into docs/screens/*.txt, and writes them into README.md between the markers
-# <!-- screens:start --> and <!-- screens:end -->, so that the pictures stay true.
+# <!-- screens:start --> and <!-- screens:end -->, so that the pictures stay true. Any step that
+# fails ends the run with a non-zero status.
 #
 #   tools/capture_screens.sh
 #
@@ -26,6 +27,10 @@ scratch="$(mktemp -d)"
 socket="$scratch/tmux.sock"
 tmux_() { env -u TMUX -u TMUX_PANE tmux -u -f /dev/null -S "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$top" "$scratch"' EXIT
+fail() {
+  echo "capture_screens: $*" >&2
+  exit 1
+}
 mkdir "$top/SIM"
 "$build/veldanor_make_demo" "$top/SIM" >/dev/null
 
@@ -44,13 +49,14 @@ wait_for() {
     fi
     sleep 0.05
   done
-  echo "capture_screens: \"$1\" never came on the screen:" >&2
   tmux_ capture-pane -p -t "$pane" >&2
-  exit 1
+  fail "\"$1\" never came on the screen (above)"
 }
 
-screens="$here/docs/screens"
-mkdir -p "$screens"
+# The captures are made aside and replace the old ones only when every step has gone well, so
+# that the texts and the README never come from different runs.
+screens="$scratch/screens"
+mkdir "$screens"
 capture() { tmux_ capture-pane -p -t "$pane" >"$screens/$1.txt"; }
 
 wait_for "VELDANOR 2.2"
@@ -66,6 +72,9 @@ for _ in $(seq 100); do
   tmux_ has-session 2>/dev/null || break
   sleep 0.05
 done
+if tmux_ has-session 2>/dev/null; then
+  fail "the program did not end on EXIT"
+fi
 
 # The README's section between the markers, made again from the captures: each screen as a
 # block of text, without the empty rows above and below the forms.
@@ -102,5 +111,7 @@ awk -v section="$section" '
   /^<!-- screens:end -->$/ { skip = 0 }
   !skip { print }
 ' "$readme" >"$scratch/README.md"
+mkdir -p "$here/docs/screens"
+cp "$screens"/*.txt "$here/docs/screens/"
 cat "$scratch/README.md" >"$readme"
 echo "captured: docs/screens/start.txt, menu.txt, acpr.txt; README.md brought up to date"
