@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Captures the start screen, the parameter menu and an editing screen of the real program, as
-# text, into docs/screens/*.txt, and writes them into README.md between the markers
+# text, into doc/screens/*.txt, and writes them into README.md between the markers
 # <!-- screens:start --> and <!-- screens:end -->, so that the pictures stay true.
 #
 #   tools/capture_screens.sh
@@ -49,7 +49,7 @@ wait_for() {
   exit 1
 }
 
-screens="$here/docs/screens"
+screens="$here/doc/screens"
 mkdir -p "$screens"
 capture() { tmux_ capture-pane -p -t "$pane" >"$screens/$1.txt"; }
 
@@ -103,4 +103,4 @@ awk -v section="$section" '
   !skip { print }
 ' "$readme" >"$scratch/README.md"
 cat "$scratch/README.md" >"$readme"
-echo "captured: docs/screens/start.txt, menu.txt, acpr.txt; README.md brought up to date"
+echo "captured: doc/screens/start.txt, menu.txt, acpr.txt; README.md brought up to date"
