@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Captures the start screen, the parameter menu and an editing screen of the real program, as
-# text into docs/screens/*.txt and as colour pictures into docs/screens/*.png, and writes them
+# text into doc/screens/*.txt and as colour pictures into doc/screens/*.png, and writes them
 # into README.md between the markers <!-- screens:start --> and <!-- screens:end -->, so that
 # the pictures stay true. Any step that fails ends the run with a non-zero status.
 #
@@ -155,7 +155,7 @@ fi
 # The README's section between the markers, made again from the captures: each screen as a
 # picture and then as a block of text, without the empty rows above and below the forms.
 embed() {
-  echo "![$2](docs/screens/$1.png)"
+  echo "![$2](doc/screens/$1.png)"
   echo
   echo '```text'
   awk 'NF { last = NR } { row[NR] = $0 } END { for (i = 1; i <= last; i++) if (i >= first) print row[i] }
@@ -189,7 +189,7 @@ awk -v section="$section" '
   /^<!-- screens:end -->$/ { skip = 0 }
   !skip { print }
 ' "$readme" >"$scratch/README.md"
-mkdir -p "$here/docs/screens"
-cp "$screens"/*.txt "$screens"/*.png "$here/docs/screens/"
+mkdir -p "$here/doc/screens"
+cp "$screens"/*.txt "$screens"/*.png "$here/doc/screens/"
 cat "$scratch/README.md" >"$readme"
-echo "captured: docs/screens/{start,menu,acpr}.{txt,png}; README.md brought up to date"
+echo "captured: doc/screens/{start,menu,acpr}.{txt,png}; README.md brought up to date"

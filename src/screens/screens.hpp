@@ -11,6 +11,7 @@ namespace veldanor::screens {
 
 // The program's forms in their fixed order, the start screen first. The order also numbers
 // the forms in failure reports.
+// clang-format off
 enum class FormId {
   Testform, Chpar, Engs, Fuel, Acpr, Cosu, Manu, thst, Hpwr, Cols, Clrs,
   D9, sp, ca, ce0, cea, lea, le0,
@@ -19,6 +20,7 @@ enum class FormId {
   Ad, ce5a, ce50, Kbdhlp,
   Count,
 };
+// clang-format on
 inline constexpr int kFormCount = static_cast<int>(FormId::Count);
 
 class Screens {

@@ -250,7 +250,8 @@ std::string RealPath(const std::string& path) {
 
 void CurrentDirectory::enter(const std::string& path) {
   if (previous_.empty()) previous_ = Cwd();
-  if (previous_.empty()) previous_ = "/";
+  // Not = "/", which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
+  if (previous_.empty()) previous_.assign(1, '/');
   if (::chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
 }
 
