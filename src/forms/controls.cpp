@@ -1,16 +1,12 @@
 #include "forms/controls.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 
+#include "files/directories.hpp"
+#include "files/listing.hpp"
 #include "forms/application.hpp"
-#include "forms/directories.hpp"
 #include "forms/form.hpp"
 #include "forms/glyphs.hpp"
 #include "forms/text_layout.hpp"
@@ -55,63 +51,6 @@ void WriteClipped(Screen& screen, int row, int col, std::string_view text, int w
   for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i)
     screen.put(row, col + i, Cp437Glyph(static_cast<std::uint8_t>(text[i])), colours,
                highlight);
-}
-
-bool IsHidden(const char* name) { return name[0] == '.'; }
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  auto lower = [](unsigned char ch) { return ch < 0x80 ? std::tolower(ch) : ch; };
-  auto ia = a.begin(), ib = b.begin();
-  for (; ia != a.end() && ib != b.end(); ++ia, ++ib) {
-    int ca = lower(static_cast<unsigned char>(*ia)), cb = lower(static_cast<unsigned char>(*ib));
-    if (ca != cb) return ca < cb;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
-// A relative path "." names the current directory, so its entries are named by their own.
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir == ".") return name;
-  return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
-bool Searchable(DIR* dir) { return faccessat(dirfd(dir), ".", X_OK, AT_EACCESS) == 0; }
-
-// Whether a directory entry is of the kind (S_IFDIR, S_IFREG). The kind that readdir gives,
-// which most file systems fill in, saves a stat per name, 100,000 of them for the directory
-// list of a directory of 100,000 files. Links and unknown kinds are asked of stat, which
-// follows links. In a directory that may not be searched stat fails for every name, which
-// leaves them all out, so readdir's kind is not trusted there.
-bool EntryIs(mode_t kind, DIR* dir, const dirent& entry, bool searchable) {
-  if (searchable && entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
-    return static_cast<mode_t>(DTTOIF(entry.d_type)) == kind;
-  struct stat st {};
-  return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
-}
-
-// The name under which the directory of a relative path is listed in its parent; "." when
-// the parent cannot be read or does not list it (the root, a mount point).
-std::string ListedName(const std::string& path) {
-  const std::string last = path.substr(path.rfind('/') + 1);
-  if (last != "." && last != "..") return last;
-  struct stat self {};
-  if (stat(path.c_str(), &self) != 0) return ".";
-  DIR* parent = opendir(JoinPath(path, "..").c_str());
-  if (!parent) return ".";
-  std::string name = ".";
-  while (const dirent* entry = readdir(parent)) {
-    const std::string_view candidate = entry->d_name;
-    if (entry->d_ino != self.st_ino || candidate == "." || candidate == "..") continue;
-    struct stat st {};
-    if (fstatat(dirfd(parent), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        st.st_dev == self.st_dev && st.st_ino == self.st_ino) {
-      name = candidate;
-      break;
-    }
-  }
-  closedir(parent);
-  return name;
 }
 
 // The row that shows a position: the last one starting at or before it.
@@ -528,20 +467,10 @@ DirList::DirList(const ControlSpec& spec, Form& form, int index) : ListBase(spec
 bool DirList::set_path(std::string path) {
   if (path.empty()) return false;
   if (path != path_ && accept && !accept(path)) return false;
-  DIR* dir = OpenDirectoryListing(path);
+  const files::Listing subdirs = files::ListSubdirectories(path);
   // A directory that may be entered but not read has nothing to list, but its levels are
   // known from its path, and they are the way back up.
-  if (!dir && errno != EACCES) return false;
-  std::vector<std::string> subdirs;
-  const bool searchable = dir != nullptr && Searchable(dir);
-  while (dir) {
-    const dirent* entry = readdir(dir);
-    if (!entry) break;
-    if (IsHidden(entry->d_name)) continue;
-    if (EntryIs(S_IFDIR, dir, *entry, searchable)) subdirs.emplace_back(entry->d_name);
-  }
-  if (dir) closedir(dir);
-  std::sort(subdirs.begin(), subdirs.end(), LessIgnoringCase);
+  if (!subdirs.opened && subdirs.error != EACCES) return false;
 
   labels_.clear();
   indents_.clear();
@@ -562,11 +491,11 @@ bool DirList::set_path(std::string path) {
     }
   } else {
     // Nothing above is known by name: the way up, then the directory itself.
-    add("..", 0, JoinPath(path, ".."));
-    add(ListedName(path), 1, path);
+    add("..", 0, files::JoinPath(path, ".."));
+    add(files::ListedName(path), 1, path);
   }
   const int current = count() - 1;
-  for (const auto& name : subdirs) add(name, current + 1, JoinPath(path, name));
+  for (const auto& name : subdirs.names) add(name, current + 1, files::JoinPath(path, name));
   bool changed = path != path_;
   path_ = std::move(path);
   top_entry_ = 0;
@@ -603,48 +532,14 @@ void DirList::mouse(int r, int, bool double_click) {
 }
 
 // ---------------------------------------------------------------------------------------------
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  // '*' and '?' in any letter case, as the old file lists matched.
-  std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
-  auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  };
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 FileList::FileList(const ControlSpec& spec, Form& form, int index)
     : ListBase(spec, form, index), pattern(spec.caption) {}
 
 void FileList::set_path(std::string path) {
   path_ = std::move(path);
-  names_.clear();
+  names_ = files::ListFiles(path_, pattern).names;
   labels_.clear();
   indents_.clear();
-  if (DIR* dir = OpenDirectoryListing(path_)) {
-    const bool searchable = Searchable(dir);
-    while (dirent* entry = readdir(dir)) {
-      if (IsHidden(entry->d_name) || !MatchesPattern(entry->d_name, pattern)) continue;
-      if (EntryIs(S_IFREG, dir, *entry, searchable)) names_.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-  }
-  std::sort(names_.begin(), names_.end(), LessIgnoringCase);
   for (const auto& name : names_) {
     labels_.push_back(SanitizedName(name));
     indents_.push_back(0);

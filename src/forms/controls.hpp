@@ -229,6 +229,4 @@ class FileList : public ListBase {
   std::vector<std::string> names_;  // raw bytes
 };
 
-bool MatchesPattern(std::string_view name, std::string_view pattern);
-
 }  // namespace veldanor::forms
