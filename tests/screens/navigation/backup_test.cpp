@@ -75,7 +75,7 @@ TEST(BackupDialogs, CopiesGoToTheDirectoryChosenOnTheStartScreen) {
 
   EXPECT_TRUE(run.shown(FormId::Made));
   EXPECT_EQ(NoticeRow(run), kMadeRow);
-  EXPECT_TRUE(run.app().shown_outside.empty());
+  EXPECT_TRUE(run.shown_outside().empty());
   EXPECT_EQ(ReadFile(chosen.file("SIM1.OLD")), "one");
   EXPECT_EQ(ReadFile(chosen.file("SIM2.OLD")), "two");
   EXPECT_EQ(ReadFile(chosen.file("SIM3.OLD")), "three");
@@ -89,7 +89,7 @@ TEST(BackupDialogs, NoAircraftFilesStillEndsWithCopiesMade) {
   StartRun run;
   CopyFiles(run);
   EXPECT_EQ(NoticeRow(run), kMadeRow);
-  EXPECT_TRUE(run.app().shown_outside.empty());
+  EXPECT_TRUE(run.shown_outside().empty());
   EXPECT_TRUE(Entries(run.dir().path()).empty());
 }
 
@@ -107,8 +107,8 @@ TEST(BackupDialogs, OneFailedCopyIsReportedWithTheOthers) {
   CopyFiles(run);
 
   EXPECT_EQ(NoticeRow(run), kFailedRow);
-  ASSERT_EQ(run.app().shown_outside.size(), 1u);
-  EXPECT_EQ(run.app().shown_outside[0],
+  ASSERT_EQ(run.shown_outside().size(), 1u);
+  EXPECT_EQ(run.shown_outside()[0],
             (std::vector<std::string>{
                 "bad\uFFFD[2J\uFFFD.air -> bad\uFFFD[2J\uFFFD.old: NOT COPIED, replacing the old "
                 "copy: Is a directory",
@@ -263,9 +263,9 @@ TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
 
     ASSERT_TRUE(run.shown(FormId::Made));
     EXPECT_EQ(NoticeRow(run), kFailedRow);
-    ASSERT_EQ(run.app().shown_outside.size(), 1u);
+    ASSERT_EQ(run.shown_outside().size(), 1u);
     EXPECT_EQ(
-        run.app().shown_outside[0],
+        run.shown_outside()[0],
         (std::vector<std::string>{"SIM1.AIR -> SIM1.OLD: NOT COPIED, " + condition->reason(),
                                   "SIM2.AIR -> SIM2.OLD: NOT COPIED, " + condition->reason()}));
     // Nothing partial left behind, and the older copy as it was.
@@ -278,7 +278,7 @@ TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
     condition->lift();
     CopyFiles(run);
     EXPECT_EQ(NoticeRow(run), kMadeRow);
-    EXPECT_EQ(run.app().shown_outside.size(), 1u);
+    EXPECT_EQ(run.shown_outside().size(), 1u);
     EXPECT_EQ(ReadFile(dir + "/SIM1.OLD"), RandomBytes(20000, 11));
     EXPECT_EQ(ReadFile(dir + "/SIM2.OLD"), RandomBytes(20000, 12));
   }
