@@ -7,6 +7,9 @@ namespace veldanor::files {
 // Names as the lists and the backup take them: raw bytes, whatever the locale, with only the
 // ASCII letters folded, as the old file lists matched them.
 
+// An ASCII capital as its small letter; any other character as it is.
+char32_t FoldAscii(char32_t ch);
+
 // A name that starts with a dot is hidden: no list shows it and no backup takes it.
 bool IsHidden(std::string_view name);
 

@@ -1,19 +1,11 @@
 #include "forms/list_base.hpp"
 
 #include <algorithm>
-#include <cctype>
 
+#include "files/names.hpp"
 #include "forms/drawing.hpp"
 
 namespace veldanor::forms {
-
-namespace {
-
-char32_t FoldAscii(char32_t ch) {
-  return ch < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(ch))) : ch;
-}
-
-}  // namespace
 
 ListBase::ListBase(const ControlSpec& spec, Form& form, int index)
     : Control(spec, form, index) {}
@@ -42,12 +34,12 @@ bool ListBase::move_key(const KeyEvent& event) {
     case Key::PageDown: highlight(h < 0 ? 0 : h + rows); return true;
     case Key::Character: {
       // A typed letter moves to the next entry that begins with it, wrapping.
-      char32_t wanted = FoldAscii(event.ch);
+      char32_t wanted = files::FoldAscii(event.ch);
       for (int step = 1; step <= count(); ++step) {
         int i = ((h < 0 ? -1 : h) + step) % count();
         if (i < 0) i += count();
         const auto& label = entries_[static_cast<std::size_t>(i)].label;
-        if (!label.empty() && FoldAscii(label[0]) == wanted) {
+        if (!label.empty() && files::FoldAscii(label[0]) == wanted) {
           highlight(i);
           break;
         }
