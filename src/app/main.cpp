@@ -15,9 +15,9 @@
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
 #include "cli/start.hpp"
+#include "files/backup.hpp"
 #include "forms/screen.hpp"
 #include "forms/terminal.hpp"
-#include "screens/navigation/backup.hpp"
 
 namespace {
 
@@ -30,7 +30,7 @@ const air::AirFile* g_file = nullptr;
 // otherwise stay as a hidden file that nothing lists or removes, is removed.
 void CleanUpOnSignal() {
   if (g_file != nullptr && g_file->descriptor() >= 0) ::close(g_file->descriptor());
-  screens::RemoveUnfinishedCopy();
+  files::RemoveUnfinishedCopy();
 }
 
 // The locale the environment asks for, by the precedence the C library gives the variables.

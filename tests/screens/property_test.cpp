@@ -573,6 +573,7 @@ class Walk {
     }
     cwd_.enter(root_);
     program_ = std::make_unique<app::Program>([this] { return now_; });
+    outside_.attach(program_->app);
     observe();
     confine();
     program_->start();
@@ -782,7 +783,7 @@ class Walk {
     undone_box_ = nullptr;
     stepping_ =
         event.type == Event::Type::Key && (event.key == Key::Undo || event.key == Key::Redo);
-    const int beeps = app().beeps();
+    const int beeps = outside_.beeps();
     if (!(event.type == Event::Type::Press && event.at_once)) now_ += std::chrono::seconds(2);
     const Snapshot& before = before_;
     const std::string bytes_before = before.open_path.empty() ? "" : files_[before.open_path];
@@ -941,7 +942,7 @@ class Walk {
     const char* what = undo ? "undo" : "redo";
     if (wrote_) return fail(std::string(what) + " ran a Change handler", wrote_->name());
     if (undo ? done_ == 0 : done_ == steps_.size()) {
-      if (app().beeps() != beeps + 1)
+      if (outside_.beeps() != beeps + 1)
         return fail(std::string("nothing to ") + what + " and no beep", "");
       if (bytes != bytes_before)
         return fail(std::string("nothing to ") + what + " but the file changed",
@@ -1247,6 +1248,7 @@ class Walk {
   testing::CurrentDirectory cwd_;
   std::vector<std::string> aircraft_;
   std::chrono::milliseconds now_{1000000};
+  testing::OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
   Rng rng_;
 

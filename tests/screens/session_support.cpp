@@ -20,6 +20,7 @@ Session::Session(std::string file_bytes, std::string file_name)
   WriteFile(file_path_, file_bytes);
   cwd_.enter(dir_.path());
   program_ = std::make_unique<app::Program>([this] { return now_; });
+  outside_.attach(program_->app);
   program_->start();
   // As the start screen opens a file: the menu first, then the file.
   show(screens::FormId::Chpar);
@@ -76,6 +77,7 @@ std::string Session::row(int screen_row) const { return compose().row_text(scree
 StartRun::StartRun() {
   cwd_.enter(dir_.path());
   program_ = std::make_unique<app::Program>([this] { return now_; });
+  outside_.attach(program_->app);
   program_->start();
 }
 

@@ -278,6 +278,28 @@ AsOrdinaryUser::~AsOrdinaryUser() {
   if (::seteuid(0) != 0 || ::setegid(0) != 0) std::terminate();
 }
 
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : static_cast<mode_t>(-1);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void WriteFileWithMode(const std::string& path, std::string_view bytes, mode_t mode) {
+  WriteFile(path, bytes);
+  if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("cannot set the mode of " + path);
+}
+
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;

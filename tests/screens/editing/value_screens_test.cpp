@@ -310,10 +310,10 @@ TEST_P(ValueKeystrokeTest, EachKeystrokeWritesAtOnceOrIsRefused) {
   for (const Step& step : GetParam().steps) {
     SCOPED_TRACE("step " + std::to_string(++step_number) + ", box \"" + std::string(step.box_text) +
                  "\"");
-    const int beeps = session.app().beeps();
+    const int beeps = session.beeps();
     ASSERT_NO_THROW(session.app().key(step.key));
     EXPECT_EQ(box.text(), step.box_text);
-    EXPECT_EQ(session.app().beeps(), beeps + (step.refused ? 1 : 0));
+    EXPECT_EQ(session.beeps(), beeps + (step.refused ? 1 : 0));
     if (step.key.key != forms::Key::Left && !step.refused) {
       word = step.word;
       caption = Caption(step.word);

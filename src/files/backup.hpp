@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veldanor::screens {
+namespace veldanor::files {
 
 // What became of one aircraft file in a backup.
 struct BackupOutcome {
@@ -23,14 +23,13 @@ struct BackupResult {
   bool all_copied() const;
 };
 
-// Copies every regular, non-hidden file of the directory whose name ends in ".air" (any
-// letter case) byte for byte to the name with the extension ".old", keeping its permission
-// bits. The files are those that the file list shows: a symbolic link to a regular file is
-// copied (its contents, to a regular file), a link to anything else is left alone like a
-// directory. The holes of a sparse original stay holes in its copy. An existing copy is
-// replaced only by a complete one, never written through, and a failed copy leaves nothing
-// behind, nor does one that a signal cuts short (see RemoveUnfinishedCopy). No shell, no child
-// process.
+// Copies every aircraft file of the directory (IsAircraftFileName, a regular file) byte for
+// byte to the name with the extension ".old", keeping its permission bits. The files are those
+// that the file list shows: a symbolic link to a regular file is copied (its contents, to a
+// regular file), a link to anything else is left alone like a directory. The holes of a
+// sparse original stay holes in its copy. An existing copy is replaced only by a complete one,
+// never written through, and a failed copy leaves nothing behind, nor does one that a signal
+// cuts short (see RemoveUnfinishedCopy). No shell, no child process.
 BackupResult BackUpAirFiles(const std::string& directory = ".");
 
 // Removes the temporary file of a copy being made, if any, for a signal that ends the program
@@ -41,10 +40,4 @@ void RemoveUnfinishedCopy();
 // letters keep their case one by one. The name must end in ".air" in some letter case.
 std::string BackupName(std::string_view name);
 
-// Whether the backup takes the directory entry of that name (the name only, not its kind).
-bool IsBackupCandidate(std::string_view name);
-
-// The reason text for an error number, fixed English whatever the locale.
-std::string ErrorText(int error_number);
-
-}  // namespace veldanor::screens
+}  // namespace veldanor::files

@@ -1,12 +1,16 @@
-#include "forms/directories.hpp"
+#include "files/directories.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
-namespace veldanor::forms {
+namespace veldanor::files {
 
 namespace {
 
@@ -60,4 +64,46 @@ bool ChangeDirectory(const std::string& path) {
   return changed;
 }
 
-}  // namespace veldanor::forms
+std::string CurrentDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd && cwd.get()[0] == '/' ? std::string(cwd.get()) : std::string(".");
+}
+
+bool IsSearchable(int dir_fd) { return ::faccessat(dir_fd, ".", X_OK, AT_EACCESS) == 0; }
+
+bool CanEnter(const std::string& path) {
+  const int dir = OpenDirectory(path, O_PATH);
+  if (dir < 0) return false;
+  const bool searchable = IsSearchable(dir);
+  ::close(dir);
+  return searchable;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir == ".") return name;
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string ListedName(const std::string& path) {
+  const std::string last = path.substr(path.rfind('/') + 1);
+  if (last != "." && last != "..") return last;
+  struct stat self {};
+  if (::stat(path.c_str(), &self) != 0) return ".";
+  DIR* parent = ::opendir(JoinPath(path, "..").c_str());
+  if (!parent) return ".";
+  std::string name = ".";
+  while (const dirent* entry = ::readdir(parent)) {
+    const std::string_view candidate = entry->d_name;
+    if (entry->d_ino != self.st_ino || candidate == "." || candidate == "..") continue;
+    struct stat st {};
+    if (::fstatat(dirfd(parent), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == self.st_dev && st.st_ino == self.st_ino) {
+      name = candidate;
+      break;
+    }
+  }
+  ::closedir(parent);
+  return name;
+}
+
+}  // namespace veldanor::files

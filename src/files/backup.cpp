@@ -1,6 +1,5 @@
-#include "screens/navigation/backup.hpp"
+#include "files/backup.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,25 +13,18 @@
 #include <memory>
 #include <random>
 
-namespace veldanor::screens {
+#include "files/directories.hpp"
+#include "files/error_text.hpp"
+#include "files/listing.hpp"
+#include "files/names.hpp"
+
+namespace veldanor::files {
 
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 // What one copy_file_range may move: large, since the kernel moves it without the program.
 constexpr off_t kKernelChunk = 16 * 1024 * 1024;
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string text) {
-  for (char& c : text) c = Lower(c);
-  return text;
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  const std::string la = Lowered(a), lb = Lowered(b);
-  return la != lb ? la < lb : a < b;
-}
 
 // Closes a descriptor on every way out of a copy.
 class Descriptor {
@@ -291,14 +283,6 @@ bool BackupResult::all_copied() const {
          std::all_of(files.begin(), files.end(), [](const BackupOutcome& f) { return f.copied; });
 }
 
-bool IsBackupCandidate(std::string_view name) {
-  static constexpr std::string_view kExtension = ".air";
-  if (name.size() <= kExtension.size() || name.front() == '.') return false;
-  const std::string_view tail = name.substr(name.size() - kExtension.size());
-  return std::equal(tail.begin(), tail.end(), kExtension.begin(),
-                    [](char a, char b) { return Lower(a) == b; });
-}
-
 std::string BackupName(std::string_view name) {
   std::string copy(name);
   const std::size_t ext = copy.size() - 3;
@@ -311,76 +295,23 @@ std::string BackupName(std::string_view name) {
   return copy;
 }
 
-std::string ErrorText(int error_number) {
-  // clang-format off
-  switch (error_number) {
-    case ENOSPC: return "No space left on device";
-    case EDQUOT: return "Disk quota exceeded";
-    case EACCES: return "Permission denied";
-    case EPERM: return "Operation not permitted";
-    case EROFS: return "Read-only file system";
-    case EIO: return "Input/output error";
-    case ENOENT: return "No such file or directory";
-    case ENOTDIR: return "Not a directory";
-    case EISDIR: return "Is a directory";
-    case EEXIST: return "File exists";
-    case EFBIG: return "File too large";
-    case ENAMETOOLONG: return "File name too long";
-    case EMFILE:
-    case ENFILE: return "Too many open files";
-    case ENOMEM: return "Out of memory";
-    case EBUSY: return "Device or resource busy";
-    case ETXTBSY: return "Text file busy";
-    case ELOOP: return "Too many levels of symbolic links";
-    case EINVAL: return "Invalid argument";
-    case ESTALE: return "Stale file handle";
-    case ENOTEMPTY: return "Directory not empty";
-    case EXDEV: return "Invalid cross-device link";
-    default: return "Error " + std::to_string(error_number);
-  }
-  // clang-format on
-}
-
 BackupResult BackUpAirFiles(const std::string& directory) {
   BackupResult result;
-  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(OpenDirectory(directory, O_RDONLY));
   if (dir.get() < 0) {
     result.directory_error = ErrorText(errno);
     return result;
   }
 
   // The whole listing comes first, so that the copies being made cannot show up in it.
-  std::vector<std::string> names;
-  {
-    const int listing_fd = ::dup(dir.get());
-    DIR* listing = listing_fd < 0 ? nullptr : ::fdopendir(listing_fd);
-    if (listing == nullptr) {
-      result.directory_error = ErrorText(errno);
-      if (listing_fd >= 0) ::close(listing_fd);
-      return result;
-    }
-    std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(listing);
-      if (entry == nullptr) {
-        if (errno != 0) {
-          result.directory_error = ErrorText(errno);
-          return result;
-        }
-        break;
-      }
-      const std::string name = entry->d_name;
-      if (!IsBackupCandidate(name)) continue;
-      struct stat status {};
-      if (::fstatat(dir.get(), name.c_str(), &status, 0) != 0) continue;  // a dangling link
-      if (S_ISREG(status.st_mode)) names.push_back(name);
-    }
+  const Listing listing = ListFiles(dir.get(), kAircraftFilePattern);
+  if (listing.error != 0) {
+    result.directory_error = ErrorText(listing.error);
+    return result;
   }
-  std::sort(names.begin(), names.end(), LessIgnoringCase);
 
   const auto buffer = std::make_unique<char[]>(kBufferSize);
-  for (const std::string& name : names) {
+  for (const std::string& name : listing.names) {
     BackupOutcome outcome{name, BackupName(name), false, {}};
     CopyError error;
     outcome.copied = CopyOne(dir.get(), outcome.name, outcome.copy_name, buffer.get(), error);
@@ -393,4 +324,4 @@ BackupResult BackUpAirFiles(const std::string& directory) {
   return result;
 }
 
-}  // namespace veldanor::screens
+}  // namespace veldanor::files
