@@ -16,8 +16,8 @@
 #include "cli/command_line.hpp"
 #include "cli/start.hpp"
 #include "forms/screen.hpp"
-#include "forms/terminal.hpp"
 #include "screens/navigation/backup.hpp"
+#include "terminal/terminal.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/key_reader.hpp"
+#include "terminal/key_reader.hpp"
 
 namespace veldanor::app {
 

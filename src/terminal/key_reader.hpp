@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "forms/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace veldanor::forms {
 

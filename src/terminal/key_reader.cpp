@@ -1,4 +1,4 @@
-#include "forms/key_reader.hpp"
+#include "terminal/key_reader.hpp"
 
 #include <langinfo.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "forms/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <charconv>
 

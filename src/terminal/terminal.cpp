@@ -1,4 +1,4 @@
-#include "forms/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "forms/key_reader.hpp"
-#include "forms/terminal_style.hpp"
-#include "forms/terminal_type.hpp"
+#include "terminal/key_reader.hpp"
+#include "terminal/terminal_style.hpp"
+#include "terminal/terminal_type.hpp"
 
 namespace veldanor::forms {
 

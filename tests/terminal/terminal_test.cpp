@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "forms/code_points.hpp"
 #include "forms/glyphs.hpp"
-#include "forms/terminal_style.hpp"
+#include "terminal/code_points.hpp"
+#include "terminal/terminal_style.hpp"
 
 namespace veldanor::forms {
 

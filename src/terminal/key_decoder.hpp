@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "forms/events.hpp"
-#include "forms/terminal_style.hpp"
+#include "terminal/terminal_style.hpp"
 
 namespace veldanor::forms {
 
