@@ -17,6 +17,7 @@
 #include "cli/start.hpp"
 #include "forms/screen.hpp"
 #include "screens/navigation/backup.hpp"
+#include "terminal/key_reader.hpp"
 #include "terminal/terminal.hpp"
 
 namespace {
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     }
   } catch (const air::ProgramExit& exit) {
     return app::CompleteExit(
-        exit, [&terminal] { terminal->close(); }, program.file);
+        exit, [&terminal] { terminal->close(); }, [] { forms::AwaitKeyPress(STDIN_FILENO); },
+        program.file);
   } catch (...) {
     // A fault of the program itself: its message belongs on the plain console.
     terminal->close();

@@ -53,7 +53,11 @@ class WaysOut : public ::testing::Test {
         const std::string seen = "down after " + std::to_string(::lseek(out_fd, 0, SEEK_CUR));
         if (::write(marks_fd, seen.data(), seen.size()) < 0) ::_exit(102);
       };
-      const int status = CompleteExit(exit, display_down, file);
+      // Standard input is no terminal: the report must not wait for a key there.
+      const auto await_key = [&] {
+        if (::write(marks_fd, ", key awaited", 13) < 0) ::_exit(102);
+      };
+      const int status = CompleteExit(exit, display_down, await_key, file);
       if (file.is_open()) ::_exit(103);
       ::_exit(status);
     }
