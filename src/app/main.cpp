@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
 #include "cli/start.hpp"
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
       program.app.refresh();
       Dispatch(program.app, terminal->read());
     }
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     return app::CompleteExit(
         exit, [&terminal] { terminal->close(); }, [] { forms::AwaitKeyPress(STDIN_FILENO); },
         program.file);

@@ -29,14 +29,14 @@ void AwaitKey(const std::function<void()>& await_key) {
 
 }  // namespace
 
-int CompleteExit(const air::ProgramExit& exit, const std::function<void()>& display_down,
+int CompleteExit(const ProgramExit& exit, const std::function<void()>& display_down,
                  const std::function<void()>& await_key, air::AirFile& file) {
   if (display_down) display_down();
   const bool failed = exit.status != 0;
   // A pipe whose reader has gone must not turn the failure's status into death by SIGPIPE:
   // the report is lost there either way.
   if (failed) ::signal(SIGPIPE, SIG_IGN);
-  if (failed) WriteOut("\r\n" + air::FailureReport(exit) + "\r\n");
+  if (failed) WriteOut("\r\n" + FailureReport(exit) + "\r\n");
   file.close();
   if (failed && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) AwaitKey(await_key);
   return exit.status;

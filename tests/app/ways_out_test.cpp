@@ -32,7 +32,7 @@ class WaysOut : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The exit status of the child; output() and marks() then hold what it wrote.
-  int run(const air::ProgramExit& exit) {
+  int run(const ProgramExit& exit) {
     const std::string out = dir_ + "/stdout";
     const std::string marks = dir_ + "/marks";
     const std::string plane = dir_ + "/PLANE.AIR";
@@ -78,7 +78,7 @@ class WaysOut : public ::testing::Test {
 };
 
 TEST_F(WaysOut, FailureWritesTheReportClosesTheFileAndEndsWith255) {
-  air::ProgramExit exit;
+  ProgramExit exit;
   exit.status = 255;
   exit.message = "Overflow";
   exit.module = "ENGS";
@@ -90,7 +90,7 @@ TEST_F(WaysOut, FailureWritesTheReportClosesTheFileAndEndsWith255) {
 }
 
 TEST_F(WaysOut, NormalEndWritesNothingAndEndsWith0) {
-  EXPECT_EQ(run(air::ProgramExit{}), 0);
+  EXPECT_EQ(run(ProgramExit{}), 0);
   EXPECT_EQ(output(), "");
   EXPECT_EQ(marks(), "down after 0");
 }

@@ -103,14 +103,14 @@ std::vector<screens::FormId> StartRun::stack() {
   return ids;
 }
 
-air::ProgramExit Session::expect_exit(const std::function<void()>& action) {
+app::ProgramExit Session::expect_exit(const std::function<void()>& action) {
   try {
     action();
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     return exit;
   }
   ADD_FAILURE() << "the program did not end";
-  return air::ProgramExit{-1, "", "", 0, 0};
+  return app::ProgramExit{-1, "", "", 0, 0};
 }
 
 }  // namespace veldanor::testing
