@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/code_points.hpp"
 #include "support/terminal_bytes.hpp"
-#include "terminal/code_points.hpp"
 #include "terminal/key_reader.hpp"
 
 namespace veldanor::forms {
