@@ -14,6 +14,7 @@
 #include "forms/form.hpp"
 #include "forms/glyphs.hpp"
 #include "forms/text_layout.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -49,12 +50,10 @@ Colours ButtonColours(std::uint8_t back) {
   return Colours{back, static_cast<std::uint8_t>(light ? 0 : 15)};
 }
 
-// Draws bytes of program text, clipped to width, from one row.
+// Draws program text (UTF-8), clipped to width, from one row.
 void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
                   Colours colours, bool highlight = false) {
-  for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i)
-    screen.put(row, col + i, Cp437Glyph(static_cast<std::uint8_t>(text[i])), colours,
-               highlight);
+  screen.write(row, col, text, colours, highlight, width);
 }
 
 bool IsHidden(const char* name) { return name[0] == '.'; }
@@ -161,9 +160,20 @@ void Control::raise(Event event, const std::function<void()>& handler) {
 
 // ---------------------------------------------------------------------------------------------
 std::vector<std::string> WrapCaption(std::string_view caption, int width) {
+  // Laid out one byte a character, since each character takes one cell whatever its length in
+  // UTF-8; `starts` leads back to the caption's bytes.
+  std::string cells;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < caption.size();) {
+    const std::size_t length = std::max<std::size_t>(DecodeUtf8(caption, i).length, 1);
+    starts.push_back(i);
+    cells += length == 1 ? caption[i] : 'x';
+    i += length;
+  }
+  starts.push_back(caption.size());
   std::vector<std::string> rows;
-  for (const LineSpan& span : LayoutLines(caption, width, false, true))
-    rows.emplace_back(caption.substr(span.start, span.end - span.start));
+  for (const LineSpan& span : LayoutLines(cells, width, false, true))
+    rows.emplace_back(caption.substr(starts[span.start], starts[span.end] - starts[span.start]));
   return rows;
 }
 
@@ -192,7 +202,7 @@ void Button::draw(Screen& screen, int top, int left, bool focused) const {
   if (height >= 3) DrawFrame(screen, r0, c0, height, width, c, focused);
   int inner = height >= 3 ? width - 2 : width;
   int text_row = r0 + height / 2;
-  int len = std::min(static_cast<int>(caption.size()), inner);
+  int len = std::min(static_cast<int>(DecodeUtf8Text(caption).size()), inner);
   int start = c0 + (height >= 3 ? 1 : 0) + (inner - len) / 2;
   WriteClipped(screen, text_row, start, caption, len, focused ? Swapped(c) : c, focused);
 }

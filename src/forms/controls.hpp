@@ -34,7 +34,9 @@ struct ControlSpec {
   int height;
   int width;
   Colours colours;  // command buttons use the background only
-  std::string_view caption;  // caption; initial text of a text box; pattern of a file list
+  // The caption, in UTF-8 as all program text; the initial text of a text box, in code page 437
+  // bytes as the file holds them; the pattern of a file list.
+  std::string_view caption;
   int tab_index;
   unsigned flags = kNoFlags;
 };
@@ -90,8 +92,8 @@ class Label : public Control {
   void mouse(int row, int col, bool double_click) override;
 };
 
-// Rows of a label or caption broken after the last blank that fits; blanks that start a row
-// are kept, a word longer than the width is cut.
+// Rows of a label or caption broken after the last blank that fits, counted in characters;
+// blanks that start a row are kept, a word longer than the width is cut.
 std::vector<std::string> WrapCaption(std::string_view caption, int width);
 
 class Button : public Control {

@@ -40,9 +40,9 @@ void DrawFormFrame(Screen& screen, const Form& form, bool active) {
   if (form.caption.empty()) return;
   std::string title = " " + form.caption + " ";
   int room = form.width - 2;
-  if (static_cast<int>(title.size()) > room) title.resize(static_cast<std::size_t>(room));
-  int start = left + 1 + (room - static_cast<int>(title.size())) / 2;
-  screen.write(top, start, title, form.colours, active);
+  const int length = std::min(static_cast<int>(DecodeUtf8Text(title).size()), room);
+  int start = left + 1 + (room - length) / 2;
+  screen.write(top, start, title, form.colours, active, length);
 }
 
 }  // namespace
