@@ -165,7 +165,7 @@ std::vector<std::string> WrapCaption(std::string_view caption, int width) {
   std::string cells;
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < caption.size();) {
-    const std::size_t length = std::max<std::size_t>(DecodeUtf8(caption, i).length, 1);
+    const std::size_t length = Utf8CharacterLength(caption, i);
     starts.push_back(i);
     cells += length == 1 ? caption[i] : 'x';
     i += length;

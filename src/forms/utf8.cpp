@@ -33,6 +33,11 @@ Decoded DecodeUtf8(std::string_view s, std::size_t pos) {
   return {cp, length};
 }
 
+std::size_t Utf8CharacterLength(std::string_view s, std::size_t pos) {
+  const std::size_t length = DecodeUtf8(s, pos).length;
+  return length == 0 ? 1 : length;
+}
+
 std::u32string DecodeUtf8Text(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
