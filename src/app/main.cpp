@@ -10,14 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
 #include "cli/start.hpp"
 #include "files/backup.hpp"
 #include "forms/screen.hpp"
-#include "forms/terminal.hpp"
+#include "terminal/key_reader.hpp"
+#include "terminal/terminal.hpp"
 
 namespace {
 
@@ -110,9 +111,10 @@ int main(int argc, char** argv) {
       program.app.refresh();
       Dispatch(program.app, terminal->read());
     }
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     return app::CompleteExit(
-        exit, [&terminal] { terminal->close(); }, program.file);
+        exit, [&terminal] { terminal->close(); }, [] { forms::AwaitKeyPress(STDIN_FILENO); },
+        program.file);
   } catch (...) {
     // A fault of the program itself: its message belongs on the plain console.
     terminal->close();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "air/air_file.hpp"
-#include "air/failure.hpp"
+#include "app/program_exit.hpp"
 #include "app/undo_history.hpp"
 #include "forms/application.hpp"
 #include "screens/screens.hpp"
@@ -30,6 +30,6 @@ class Program {
 // 3 Click, 4 DblClick, 5 KeyPress, 6 Activate) and its low byte the control's place in the
 // form's table plus one (0 for the form itself). "Overflow in module ENGS     at address
 // 0002:0203" is the Change of Engs' third control.
-air::ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message);
+ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message);
 
 }  // namespace veldanor::app

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "forms/drawing.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -29,7 +30,7 @@ void Button::draw(Screen& screen, int top, int left, bool focused) const {
   if (height >= 3) DrawControlFrame(screen, r0, c0, height, width, c, focused);
   int inner = height >= 3 ? width - 2 : width;
   int text_row = r0 + height / 2;
-  int len = std::min(static_cast<int>(caption.size()), inner);
+  int len = std::min(static_cast<int>(DecodeUtf8Text(caption).size()), inner);
   int start = c0 + (height >= 3 ? 1 : 0) + (inner - len) / 2;
   WriteClipped(screen, text_row, start, caption, len, focused ? Swapped(c) : c, focused);
 }

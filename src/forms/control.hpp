@@ -32,7 +32,9 @@ struct ControlSpec {
   int height;
   int width;
   Colours colours;  // command buttons use the background only
-  std::string_view caption;  // caption; initial text of a text box; pattern of a file list
+  // The caption, in UTF-8 as all program text; the initial text of a text box, in code page 437
+  // bytes as the file holds them; the pattern of a file list.
+  std::string_view caption;
   int tab_index;
   unsigned flags = kNoFlags;
 };

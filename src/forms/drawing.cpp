@@ -41,8 +41,7 @@ Colours Swapped(Colours c) { return Colours{c.fore, c.back}; }
 
 void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
                   Colours colours, bool highlight) {
-  for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i)
-    screen.put(row, col + i, Cp437Glyph(static_cast<std::uint8_t>(text[i])), colours, highlight);
+  screen.write(row, col, text, colours, highlight, width);
 }
 
 }  // namespace veldanor::forms

@@ -5,6 +5,7 @@
 
 #include "forms/application.hpp"
 #include "forms/drawing.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -27,9 +28,9 @@ void DrawFormFrame(Screen& screen, const Form& form, bool active) {
   if (form.caption.empty()) return;
   std::string title = " " + form.caption + " ";
   int room = form.width - 2;
-  if (static_cast<int>(title.size()) > room) title.resize(static_cast<std::size_t>(room));
-  int start = form.col + 1 + (room - static_cast<int>(title.size())) / 2;
-  screen.write(form.row, start, title, form.colours, active);
+  const int length = std::min(static_cast<int>(DecodeUtf8Text(title).size()), room);
+  int start = form.col + 1 + (room - length) / 2;
+  screen.write(form.row, start, title, form.colours, active, length);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class Label : public Control {
   void mouse(int row, int col, bool double_click) override;
 };
 
-// Rows of a label or caption broken after the last blank that fits; blanks that start a row
-// are kept, a word longer than the width is cut.
+// Rows of a label or caption broken after the last blank that fits, counted in characters;
+// blanks that start a row are kept, a word longer than the width is cut.
 std::vector<std::string> WrapCaption(std::string_view caption, int width);
 
 }  // namespace veldanor::forms

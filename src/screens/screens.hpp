@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "air/air_file.hpp"
@@ -35,6 +36,8 @@ class Screens {
 
   forms::Application& app;
   air::AirFile& file;
+  // What the EXIT buttons do: the program ends through it, never returning here.
+  std::function<void()> end_program;
 
  private:
   std::array<std::unique_ptr<forms::Form>, kFormCount> forms_;

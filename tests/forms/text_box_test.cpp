@@ -273,6 +273,12 @@ TEST(WrapCaption, KeyboardHelpIntroductionCentresItsSecondRow) {
   EXPECT_EQ(rows[1], std::string(16, ' ') + "used in the following ways:");
 }
 
+TEST(WrapCaption, CountsCharactersNotBytes) {
+  EXPECT_EQ(WrapCaption("Öl über ½ Tank", 10), (std::vector<std::string>{"Öl über ½ ", "Tank"}));
+  // A word longer than the width is cut between characters, never inside one.
+  EXPECT_EQ(WrapCaption("ÄÖÜäöü", 4), (std::vector<std::string>{"ÄÖÜä", "öü"}));
+}
+
 TEST(WrapCaption, AWordEndingAtTheWidthKeepsItsRow) {
   EXPECT_EQ(WrapCaption("DON'T BE AFRAID TO ", 18),
             (std::vector<std::string>{"DON'T BE AFRAID TO", " "}));

@@ -48,6 +48,7 @@
 #include "air/failure.hpp"
 #include "air/field_write.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -808,10 +809,10 @@ class Walk {
         forms::Screen screen;
         app().compose(screen);
       }
-    } catch (const air::ProgramExit& exit) {
+    } catch (const app::ProgramExit& exit) {
       ended_ = true;
       if (exit.status != 0) {
-        fail("ended with status " + std::to_string(exit.status), air::FailureReport(exit));
+        fail("ended with status " + std::to_string(exit.status), app::FailureReport(exit));
       } else {
         check_exit(event, before);
       }
@@ -1475,7 +1476,7 @@ std::vector<PlantedFault> PlantedFaults() {
                            KeyEvent(Key::Enter), KeyEvent(Key::Enter), KeyEvent(Key::Undo)}),
        "nothing to undo and no beep"},
       {"an end without EXIT", 3000,
-       OnEngineCountChange([](app::Program&, std::int16_t) { air::EndProgram(); }),
+       OnEngineCountChange([](app::Program&, std::int16_t) { app::EndProgram(); }),
        Then(kOpenEngines, {CharEvent(U'1')}), "ended with status 0 without EXIT"},
       {"a write into a file that is not open", 3000,
        OnEngineCountChange([](app::Program& p, std::int16_t v) {

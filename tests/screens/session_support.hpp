@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
@@ -55,7 +55,7 @@ class Session {
 
   // Runs the action and returns the exit object it ended the program with; fails the test
   // when the program did not end.
-  air::ProgramExit expect_exit(const std::function<void()>& action);
+  app::ProgramExit expect_exit(const std::function<void()>& action);
 
  private:
   TempDir dir_;

@@ -358,7 +358,7 @@ TEST_P(FailingUndoTest, EndsWithTheReportOfTheActiveScreen) {
   ASSERT_GE(::dup2(reading, session.program().file.descriptor()), 0);
   ::close(reading);
 
-  const air::ProgramExit exit = session.expect_exit([&] { session.press(c.failing); });
+  const app::ProgramExit exit = session.expect_exit([&] { session.press(c.failing); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, "ACPR");

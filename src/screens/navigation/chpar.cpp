@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -54,7 +53,7 @@ std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
     screens.file.close();
     screens.hide(FormId::Chpar);
   };
-  form->button("Command2").on_click = [] { air::EndProgram(); };
+  form->button("Command2").on_click = [&screens] { screens.end_program(); };
   return form;
 }
 

@@ -88,7 +88,7 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
     if (key_code == kEnterKeyCode) OpenHighlighted(screens, files);
   };
 
-  form->button("Command1").on_click = [] { air::EndProgram(); };
+  form->button("Command1").on_click = [&screens] { screens.end_program(); };
   form->button("Command2").on_click = [&screens] { screens.show(FormId::Chcop); };
   form->button("Command3").on_click = [&screens] { screens.show(FormId::Ad); };
   form->button("Command4").on_click = [&screens] { screens.show(FormId::Kbdhlp); };

@@ -511,7 +511,7 @@ TEST_F(ColourScreens, ExitEndsTheProgramFromTheChooserAndFromAColourForm) {
     SCOPED_TRACE(c.check_box);
     Session session;
     OpenColourForm(session, c.check_box);
-    const air::ProgramExit exit = session.expect_exit([&] { session.click(c.form, "Command2"); });
+    const app::ProgramExit exit = session.expect_exit([&] { session.click(c.form, "Command2"); });
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
   }

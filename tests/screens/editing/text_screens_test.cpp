@@ -383,7 +383,7 @@ TEST(NameAndReferenceEdits, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   s.show(FormId::text);
   EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + 6, kNameWidth));
   EXPECT_EQ(Box(s, FormId::text, "Text2").text(), file.substr(kReferenceOffset + 6, 12));
-  const air::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
+  const app::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, "TEXT");
@@ -498,7 +498,7 @@ TEST(TextLayout, HelpShowsThelpAndOkHidesIt) {
 TEST(TextLayout, ExitEndsTheProgram) {
   Session s;
   s.show(FormId::text);
-  const air::ProgramExit exit = s.expect_exit([&] { s.click(FormId::text, "Command2"); });
+  const app::ProgramExit exit = s.expect_exit([&] { s.click(FormId::text, "Command2"); });
   EXPECT_EQ(exit.status, 0);
   EXPECT_EQ(exit.message, "");
 }
@@ -629,7 +629,7 @@ TEST_P(Editor, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
   Open(s);
   EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset, kDescriptionWidth));
-  const air::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
+  const app::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, c.module);

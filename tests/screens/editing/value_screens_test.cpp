@@ -395,7 +395,7 @@ TEST_P(TankPairTest, WritesTheFirstWordBeforeTheSecond) {
   session.show(FormId::Fuel);
   session.click(FormId::Fuel, c.box);
 
-  air::ProgramExit exit;
+  app::ProgramExit exit;
   {
     const testing::FileSizeLimit limit(c.first + 2);
     ASSERT_TRUE(limit.active());
@@ -509,7 +509,7 @@ TEST_P(ValueScreenTest, ExitEndsTheProgramWithStatusZero) {
   const ScreenCase& c = GetParam();
   Session session;
   session.show(c.form);
-  const air::ProgramExit exit = session.expect_exit([&] { session.click(c.form, c.exit_button); });
+  const app::ProgramExit exit = session.expect_exit([&] { session.click(c.form, c.exit_button); });
   EXPECT_EQ(exit.status, 0);
   EXPECT_EQ(exit.message, "");
 }
@@ -640,7 +640,7 @@ TEST_P(ValueReadOnlyTest, ShowsTheFileAndEndsAtTheFirstKeystroke) {
     EXPECT_EQ(form.label(row.label).caption, Caption(WordAt(original, ShownOffset(row, 6))));
   }
   session.click(c.form, c.box);
-  const air::ProgramExit exit = session.expect_exit([&] { session.type("1"); });
+  const app::ProgramExit exit = session.expect_exit([&] { session.type("1"); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, c.module);

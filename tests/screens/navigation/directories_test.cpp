@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -315,7 +315,7 @@ TEST_F(Directories, OpeningAFileOfTheRemovedCurrentDirectoryReportsPathNotFound)
   try {
     run.press(Key::Enter);
     ADD_FAILURE() << "the program went on";
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 255);
     EXPECT_EQ(exit.message, "Path not found");
     EXPECT_EQ(exit.module, "TESTFORM");

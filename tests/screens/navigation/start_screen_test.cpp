@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -374,7 +374,7 @@ TEST_P(MenuBeforeOpen, TheMenuIsPutOnTheTerminalBeforeTheFileIsOpened) {
   std::string failure;
   try {
     press(Key::Enter);
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     failure = exit.message;
   }
   EXPECT_EQ(failure, c.failure);
@@ -652,7 +652,7 @@ TEST_F(StartScreen, ExitEndsTheProgramWithStatusZero) {
   try {
     press(Key::Enter);
     ADD_FAILURE() << "the program did not end";
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
   }

@@ -1,6 +1,6 @@
-#include "air/failure.hpp"
+#include "app/program_exit.hpp"
 
-namespace veldanor::air {
+namespace veldanor::app {
 
 namespace {
 
@@ -30,4 +30,4 @@ std::string FailureReport(const ProgramExit& exit) {
          Hex4(exit.offset);
 }
 
-}  // namespace veldanor::air
+}  // namespace veldanor::app

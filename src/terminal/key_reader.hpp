@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "forms/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace veldanor::forms {
 
@@ -49,6 +49,12 @@ class KeyReader {
   KeyDecoder decoder_;
   int failures_ = 0;
 };
+
+// The "press any key" of a prompt outside the forms, on the terminal `fd` in whatever mode it
+// is in: one key or mouse press in raw mode, so that Ctrl+C and Ctrl+Z are keys like any other
+// rather than signals. Keys typed before the prompt and the rest of a key's sequence are thrown
+// away so that they do not reach the shell.
+void AwaitKeyPress(int fd);
 
 // Raw input on a terminal while the object lives: every byte can be read as it arrives,
 // unechoed, and Ctrl+C, Ctrl+Z, Ctrl+S and the like arrive as keys rather than acting.

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "forms/events.hpp"
-#include "forms/terminal_style.hpp"
+#include "forms/glyphs.hpp"
 
 namespace veldanor::forms {
 
@@ -130,9 +130,9 @@ class KeyDecoder {
   bool overlong_ = false;
   bool intermediates_ = false;
   bool malformed_ = false;
-  char32_t utf8_code_ = 0;
-  int utf8_missing_ = 0;
-  int utf8_length_ = 0;
+  // The bytes of the character being read, and how many it has.
+  std::string utf8_;
+  std::size_t utf8_length_ = 0;
   std::deque<TerminalInput> decoded_;
 };
 

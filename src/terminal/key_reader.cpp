@@ -1,4 +1,4 @@
-#include "forms/key_reader.hpp"
+#include "terminal/key_reader.hpp"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 
 namespace veldanor::forms {
@@ -19,6 +20,12 @@ std::optional<char32_t> LocaleCharacter(unsigned char byte) {
 }
 
 enum class Wait { Read, TimedOut, Woken };
+
+void Pause() {
+  timespec rest{0, 200'000'000};
+  while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace
 
@@ -90,6 +97,16 @@ void KeyReader::read_available() {
     // End of input or an error: a terminal that has hung up says so at every read.
     ++failures_;
   }
+}
+
+void AwaitKeyPress(int fd) {
+  {
+    const RawInputMode raw(fd);
+    Pause();
+    KeyReader reader(fd, DecoderForLocale());
+    reader.await_any_key();
+  }
+  ::tcflush(fd, TCIFLUSH);
 }
 
 RawInputMode::RawInputMode(int fd) : fd_(fd) {

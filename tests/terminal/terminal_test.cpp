@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cwchar>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -9,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "forms/code_points.hpp"
 #include "forms/glyphs.hpp"
-#include "forms/terminal_style.hpp"
+#include "support/code_points.hpp"
+#include "terminal/terminal_style.hpp"
 
 namespace veldanor::forms {
 
@@ -132,7 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                     GlyphCase{0x1F, true, 0xFFFD}, GlyphCase{0x7F, true, 0xFFFD},
                     GlyphCase{0x80, true, 0xFFFD}, GlyphCase{0x9B, true, 0xFFFD},
                     GlyphCase{0x9F, true, 0xFFFD}, GlyphCase{0xA0, true, 0xA0},
-                    GlyphCase{0xD800, true, 0xFFFD}, GlyphCase{0x110000, true, 0xFFFD}));
+                    GlyphCase{0xD800, true, 0xFFFD}, GlyphCase{0x110000, true, 0xFFFD},
+                    // Two columns wide, none, or none known: the row would shift.
+                    GlyphCase{0x4E2D, true, 0xFFFD}, GlyphCase{0x0301, true, 0xFFFD},
+                    GlyphCase{0x0378, true, 0xFFFD}));
+
+// Curses places each character by the C library's width of it: whatever may stand in a cell
+// must be one column wide there, or the rest of the row would be drawn out of place.
+TEST(DrawableInCell, IsOneColumnWideForTheCLibrary) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  int wrong = 0;
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (!DrawableInCell(cp)) continue;
+    const int width = ::wcwidth(static_cast<wchar_t>(cp));
+    if (width != 1 && ++wrong <= 20) ADD_FAILURE() << Hex(cp) << " is " << width << " wide";
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
 
 INSTANTIATE_TEST_SUITE_P(Ascii, DrawableGlyphTest,
                          testing::Values(GlyphCase{U'A', false, U'A'}, GlyphCase{U'~', false, U'~'},

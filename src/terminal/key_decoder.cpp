@@ -1,6 +1,8 @@
-#include "forms/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <charconv>
+
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -147,25 +149,20 @@ void KeyDecoder::take(unsigned char byte) {
       if (sequence_.size() == kOldMouseBytes) finish_old_mouse();
       return;
     case State::Utf8:
-      if ((byte & 0xC0) != 0x80) {
+      if (!IsUtf8Continuation(byte)) {
         state_ = State::Ground;
         emit_other();  // a character cut short
         ground(byte);
         return;
       }
-      utf8_code_ = (utf8_code_ << 6) | (byte & 0x3F);
-      if (--utf8_missing_ > 0) return;
+      utf8_ += static_cast<char>(byte);
+      if (utf8_.size() < utf8_length_) return;
       state_ = State::Ground;
-      {
-        // Overlong forms, surrogates and code points beyond Unicode are no characters.
-        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        const bool valid = utf8_code_ >= kLeast[utf8_length_] && utf8_code_ <= 0x10FFFF &&
-                           !(utf8_code_ >= 0xD800 && utf8_code_ < 0xE000);
-        if (valid) {
-          character(utf8_code_);
-        } else {
-          emit_other();
-        }
+      // Overlong forms, surrogates and code points beyond Unicode are no characters.
+      if (const Decoded decoded = DecodeUtf8(utf8_, 0); decoded.length == utf8_.size()) {
+        character(decoded.cp);
+      } else {
+        emit_other();
       }
       return;
   }
@@ -194,18 +191,12 @@ void KeyDecoder::ground(unsigned char byte) {
     }
     return;
   }
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_length_ = 2;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_length_ = 3;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_length_ = 4;
-  } else {
+  utf8_length_ = Utf8SequenceLength(byte);
+  if (utf8_length_ == 0) {
     emit_other();  // a continuation byte out of place, or no UTF-8 at all
     return;
   }
-  utf8_code_ = byte & (0x7F >> utf8_length_);
-  utf8_missing_ = utf8_length_ - 1;
+  utf8_.assign(1, static_cast<char>(byte));
   state_ = State::Utf8;
 }
 

@@ -1,4 +1,4 @@
-#include "forms/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/code_points.hpp"
-#include "forms/key_reader.hpp"
+#include "support/code_points.hpp"
 #include "support/terminal_bytes.hpp"
+#include "terminal/key_reader.hpp"
 
 namespace veldanor::forms {
 

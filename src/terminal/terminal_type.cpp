@@ -1,4 +1,4 @@
-#include "forms/terminal_type.hpp"
+#include "terminal/terminal_type.hpp"
 
 #include <curses.h>
 #include <term.h>

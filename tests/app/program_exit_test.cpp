@@ -1,10 +1,10 @@
-#include "air/failure.hpp"
+#include "app/program_exit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace veldanor::air {
+namespace veldanor::app {
 namespace {
 
 TEST(FailureReport, NamesMessageModuleAndAddress) {
@@ -31,7 +31,9 @@ TEST(ProgramEnd, EndProgramUnwindsWithStatusZeroAndNoMessage) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
+    return;
   }
+  ADD_FAILURE() << "EndProgram returned";
 }
 
 TEST(ProgramEnd, StopWithFailureUnwindsWithStatus255AndTheReportsParts) {
@@ -40,8 +42,10 @@ TEST(ProgramEnd, StopWithFailureUnwindsWithStatus255AndTheReportsParts) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 255);
     EXPECT_EQ(FailureReport(exit), "Path not found in module TESTFORM at address 0000:0401");
+    return;
   }
+  ADD_FAILURE() << "StopWithFailure returned";
 }
 
 }  // namespace
-}  // namespace veldanor::air
+}  // namespace veldanor::app

@@ -1,4 +1,4 @@
-#include "forms/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "forms/key_reader.hpp"
-#include "forms/terminal_style.hpp"
-#include "forms/terminal_type.hpp"
+#include "terminal/key_reader.hpp"
+#include "terminal/terminal_style.hpp"
+#include "terminal/terminal_type.hpp"
 
 namespace veldanor::forms {
 
@@ -452,8 +452,6 @@ class CursesTerminal final : public Terminal {
     if (style.reverse) attributes |= A_REVERSE;
     if (style.underline) attributes |= A_UNDERLINE;
     char32_t glyph = DrawableGlyph(cell.glyph, utf8_);
-    // A character that the terminal would draw wider or not at all would shift the row.
-    if (utf8_ && glyph >= 0x80 && ::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'\uFFFD';
     // Without UTF-8, lines come from the terminal's own line-drawing set: curses sends the
     // letter that stands for the line between the switches in and out of the set. A glyph
     // that the terminal's set lacks keeps its ASCII stand-in.

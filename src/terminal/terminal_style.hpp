@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "forms/events.hpp"
+#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "forms/text_layout.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -93,14 +95,11 @@ inline CellStyle StyleFor(const Cell& cell, ColourDepth depth, bool unicode_line
   return style;
 }
 
-constexpr bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
-
-// The glyph that reaches the terminal. Controls never do (U+FFFD instead, whatever the cell
-// holds). Without a UTF-8 locale only ASCII can be written, so frames become '+', '-' and
-// '|', arrows and triangles '<', '>', '^', 'v', shades '#', anything else '?'.
+// The glyph that reaches the terminal. Only what may stand in a cell does (U+FFFD instead,
+// whatever the cell holds). Without a UTF-8 locale only ASCII can be written, so frames become
+// '+', '-' and '|', arrows and triangles '<', '>', '^', 'v', shades '#', anything else '?'.
 inline char32_t DrawableGlyph(char32_t glyph, bool utf8) {
-  const bool invalid = glyph > 0x10FFFF || (glyph >= 0xD800 && glyph < 0xE000);
-  if (IsControl(glyph) || invalid) return utf8 ? U'\uFFFD' : U'?';
+  if (!DrawableInCell(glyph)) return utf8 ? U'\uFFFD' : U'?';
   if (utf8 || glyph < 0x80) return glyph;
   struct StandIn {
     std::u32string_view glyphs;
@@ -155,35 +154,18 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
   std::string out;
   const std::string replacement = utf8_terminal ? "\uFFFD" : "?";
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80                   ? 1
-                       : lead >= 0xC2 && lead < 0xE0 ? 2
-                       : lead >= 0xE0 && lead < 0xF0 ? 3
-                       : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                     : 0;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms and surrogates are invalid too.
-    if (valid && ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                  (cp >= 0xD800 && cp < 0xE000))) {
-      valid = false;
-    }
-    if (!valid) {
+    const Decoded d = DecodeUtf8(utf8, i);
+    if (d.length == 0) {
       out += replacement;
       ++i;
       continue;
     }
-    if (IsControl(cp) || (!utf8_terminal && cp >= 0x80)) {
+    if (IsControl(d.cp) || (!utf8_terminal && d.cp >= 0x80)) {
       out += replacement;
     } else {
-      out.append(utf8.substr(i, static_cast<std::size_t>(length)));
+      out.append(utf8.substr(i, d.length));
     }
-    i += static_cast<std::size_t>(length);
+    i += d.length;
   }
   return out;
 }
