@@ -154,6 +154,8 @@ extern "C" void OnTerminateSignal(int signal_number) {
 extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
   RestoreTerminalFromSignal();
+  // A backup's half-made copy goes too: nothing else would ever remove it.
+  if (g_signal_state.on_terminate != nullptr) g_signal_state.on_terminate();
   ::sigaction(signal_number, &g_previous_action[signal_number], nullptr);
   if (info == nullptr || info->si_code <= 0 || signal_number == SIGABRT ||
       signal_number == SIGQUIT) {

@@ -41,7 +41,8 @@ class Terminal {
 
 // Registers signal handlers that restore the terminal before the process ends: SIGINT,
 // SIGTERM and SIGHUP end with 128 + the signal after calling on_terminate (which must be
-// async-signal-safe); crash signals restore the terminal and die with the same signal.
+// async-signal-safe); crash signals and SIGQUIT restore the terminal, call on_terminate and
+// die with the same signal.
 void InstallSignalHandlers(void (*on_terminate)());
 
 }  // namespace veldanor::forms
