@@ -14,6 +14,7 @@
 
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "forms/utf8.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -55,8 +56,7 @@ class AircraftTree {
 std::vector<std::string> Cells(const std::string& row) {
   std::vector<std::string> cells;
   for (std::size_t i = 0; i < row.size();) {
-    auto byte = static_cast<unsigned char>(row[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    const std::size_t length = forms::Utf8CharacterLength(row, i);
     cells.push_back(row.substr(i, length));
     i += length;
   }

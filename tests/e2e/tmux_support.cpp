@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "forms/utf8.hpp"
+
 extern char** environ;
 
 namespace veldanor::e2e {
@@ -264,7 +266,7 @@ StyledRows ParseStyledCapture(std::string_view capture) {
       }
       i = end + (end < capture.size() && capture[end] == '\a' ? 1 : 2);
     } else {
-      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      const std::size_t length = forms::Utf8CharacterLength(capture, i);
       StyledCell cell = pen;
       cell.glyph = std::string(capture.substr(i, length));
       rows.back().push_back(std::move(cell));
@@ -636,16 +638,7 @@ testing::AssertionResult OpenTheFile(TmuxSession& session) {
 }
 
 std::u32string Columns(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(ch);
-    i += length;
-  }
+  std::u32string out = forms::DecodeUtf8Text(utf8);
   if (out.size() < 80) out.resize(80, U' ');
   return out;
 }

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "forms/utf8.hpp"
+
 namespace veldanor::testing {
 
 std::string Caption(int value) {
@@ -20,6 +22,7 @@ Session::Session(std::string file_bytes, std::string file_name)
   WriteFile(file_path_, file_bytes);
   cwd_.enter(dir_.path());
   program_ = std::make_unique<app::Program>([this] { return now_; });
+  outside_.attach(program_->app);
   program_->start();
   // As the start screen opens a file: the menu first, then the file.
   show(screens::FormId::Chpar);
@@ -27,15 +30,7 @@ Session::Session(std::string file_bytes, std::string file_name)
 }
 
 void Session::type(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto byte = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    app().key(forms::Type(ch));
-    i += length;
-  }
+  for (const char32_t ch : forms::DecodeUtf8Text(utf8)) app().key(forms::Type(ch));
 }
 
 void Session::press(forms::Key key, int times) {
@@ -76,6 +71,7 @@ std::string Session::row(int screen_row) const { return compose().row_text(scree
 StartRun::StartRun() {
   cwd_.enter(dir_.path());
   program_ = std::make_unique<app::Program>([this] { return now_; });
+  outside_.attach(program_->app);
   program_->start();
 }
 
@@ -103,14 +99,14 @@ std::vector<screens::FormId> StartRun::stack() {
   return ids;
 }
 
-air::ProgramExit Session::expect_exit(const std::function<void()>& action) {
+app::ProgramExit Session::expect_exit(const std::function<void()>& action) {
   try {
     action();
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     return exit;
   }
   ADD_FAILURE() << "the program did not end";
-  return air::ProgramExit{-1, "", "", 0, 0};
+  return app::ProgramExit{-1, "", "", 0, 0};
 }
 
 }  // namespace veldanor::testing

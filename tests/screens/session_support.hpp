@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
 #include "support/files.hpp"
+#include "support/outside_forms.hpp"
 
 namespace veldanor::testing {
 
@@ -33,6 +34,7 @@ class Session {
   void show(screens::FormId id) { screens().show(id); }
   bool shown(screens::FormId id) { return app().shown(form(id)); }
   forms::Form* active() { return app().active(); }
+  int beeps() const { return outside_.beeps(); }
 
   // Keys to the active form: every UTF-8 character of the text as a typed character.
   void type(std::string_view utf8);
@@ -53,13 +55,14 @@ class Session {
 
   // Runs the action and returns the exit object it ended the program with; fails the test
   // when the program did not end.
-  air::ProgramExit expect_exit(const std::function<void()>& action);
+  app::ProgramExit expect_exit(const std::function<void()>& action);
 
  private:
   TempDir dir_;
   std::string file_path_;
   CurrentDirectory cwd_;
   std::chrono::milliseconds now_{1000000};
+  OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
 };
 
@@ -78,6 +81,8 @@ class StartRun {
   forms::Form& form(screens::FormId id) { return screens().form(id); }
   bool shown(screens::FormId id) { return app().shown(form(id)); }
   const TempDir& dir() const { return dir_; }
+  // What COPY showed outside the forms, each showing's lines.
+  const std::vector<std::vector<std::string>>& shown_outside() const { return outside_.shown(); }
 
   void click(screens::FormId id, std::string_view control);
   void press(forms::Key key) { app().key(forms::Press(key)); }
@@ -91,6 +96,7 @@ class StartRun {
   TempDir dir_;
   CurrentDirectory cwd_;
   std::chrono::milliseconds now_{1000000};
+  OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
 };
 

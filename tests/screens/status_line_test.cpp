@@ -48,9 +48,9 @@ TEST_P(Refusals, SayWhyOnTheStatusLine) {
   c.reach(s);
   EXPECT_EQ(Status(s).message, "");
   const std::string before = s.bytes();
-  const int beeps = s.app().beeps();
+  const int beeps = s.beeps();
   c.refused(s);
-  EXPECT_EQ(s.app().beeps(), beeps + 1);
+  EXPECT_EQ(s.beeps(), beeps + 1);
   EXPECT_EQ(s.bytes(), before);
   EXPECT_EQ(Status(s).message, c.message);
 }
@@ -117,12 +117,12 @@ TEST(StatusLine, UndoAndRedoSayWhichStepTheyTookWithoutABeep) {
   Session s(FullFile());
   OpenEngines(s);
   s.type("3");
-  const int beeps = s.app().beeps();
+  const int beeps = s.beeps();
   s.press(Key::Undo);
   EXPECT_EQ(Status(s).message, "undone: Engine Count 16705 -> 3");
   s.press(Key::Redo);
   EXPECT_EQ(Status(s).message, "redone: Engine Count 16705 -> 3");
-  EXPECT_EQ(s.app().beeps(), beeps);
+  EXPECT_EQ(s.beeps(), beeps);
 }
 
 // The message lasts its few seconds on the program's clock, a newer one takes its place and

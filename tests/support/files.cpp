@@ -250,7 +250,8 @@ std::string RealPath(const std::string& path) {
 
 void CurrentDirectory::enter(const std::string& path) {
   if (previous_.empty()) previous_ = Cwd();
-  if (previous_.empty()) previous_ = "/";
+  // Not = "/", which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
+  if (previous_.empty()) previous_.assign(1, '/');
   if (::chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
 }
 
@@ -275,6 +276,28 @@ AsOrdinaryUser::AsOrdinaryUser() {
 AsOrdinaryUser::~AsOrdinaryUser() {
   if (!switched_) return;
   if (::seteuid(0) != 0 || ::setegid(0) != 0) std::terminate();
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : static_cast<mode_t>(-1);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void WriteFileWithMode(const std::string& path, std::string_view bytes, mode_t mode) {
+  WriteFile(path, bytes);
+  if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("cannot set the mode of " + path);
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {

@@ -237,10 +237,10 @@ TEST_F(ColourScreens, AKeystrokeThatWouldOverflowBeepsAndWritesNothing) {
     while (!ce0.text_box("Text1").text().empty()) s.press(Key::Backspace);
     s.type(r.before);
     const std::string before = s.bytes();
-    const int beeps = s.app().beeps();
+    const int beeps = s.beeps();
 
     s.type(r.key);
-    EXPECT_EQ(s.app().beeps(), beeps + 1);
+    EXPECT_EQ(s.beeps(), beeps + 1);
     EXPECT_EQ(ce0.text_box("Text1").text(), r.before);
     EXPECT_EQ(Difference(s.bytes(), before), "");
     EXPECT_EQ(ce0.label("Label4").caption, Shown(std::stoi(r.before)));
@@ -511,7 +511,7 @@ TEST_F(ColourScreens, ExitEndsTheProgramFromTheChooserAndFromAColourForm) {
     SCOPED_TRACE(c.check_box);
     Session session;
     OpenColourForm(session, c.check_box);
-    const air::ProgramExit exit = session.expect_exit([&] { session.click(c.form, "Command2"); });
+    const app::ProgramExit exit = session.expect_exit([&] { session.click(c.form, "Command2"); });
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
   }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "app/status_line.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
@@ -72,6 +72,7 @@ class StartScreen : public ::testing::Test {
   void Start(const std::string& where) {
     ASSERT_EQ(chdir(where.c_str()), 0);
     program_ = std::make_unique<app::Program>([this] { return now_; });
+    outside_.attach(program_->app);
     program_->start();
   }
   void Start() { Start(root_); }
@@ -162,6 +163,7 @@ class StartScreen : public ::testing::Test {
   std::string root_;
   std::string previous_;
   std::chrono::milliseconds now_{5000000};
+  testing::OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
 };
 
@@ -373,7 +375,7 @@ TEST_P(MenuBeforeOpen, TheMenuIsPutOnTheTerminalBeforeTheFileIsOpened) {
   std::string failure;
   try {
     press(Key::Enter);
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     failure = exit.message;
   }
   EXPECT_EQ(failure, c.failure);
@@ -443,14 +445,14 @@ TEST_F(StartScreen, AFileRemovedAfterItWasListedIsCreatedEmpty) {
 TEST_F(StartScreen, EnterOrDoubleClickOnAnEmptyListDoesNothing) {
   Start(root_ + "/alpha");
   ASSERT_EQ(files().count(), 0);
-  const int beeps = app().beeps();
+  const int beeps = outside_.beeps();
   press(Key::Enter);
   ExpectNothingOpened();
   double_click_entry(files(), 0);
   ExpectNothingOpened();
   // Nothing was entered either.
   EXPECT_EQ(Cwd(), root_ + "/alpha");
-  EXPECT_EQ(app().beeps(), beeps);
+  EXPECT_EQ(outside_.beeps(), beeps);
 }
 
 TEST_F(StartScreen, OtherKeysOfTheFileListOpenNothing) {
@@ -520,11 +522,11 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
   HighlightDir(root_ + "/Gone");
   const std::vector<std::string> dirs_before = Shown(dirs()), files_before = Shown(files());
   std::filesystem::remove(root_ + "/Gone");
-  const int beeps = app().beeps();
+  const int beeps = outside_.beeps();
 
   const int gone = DirEntry(root_ + "/Gone");
   press(Key::Enter);
-  EXPECT_EQ(app().beeps(), beeps + 1);
+  EXPECT_EQ(outside_.beeps(), beeps + 1);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -535,7 +537,7 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
 
   // The same by mouse.
   double_click_entry(dirs(), gone);
-  EXPECT_EQ(app().beeps(), beeps + 2);
+  EXPECT_EQ(outside_.beeps(), beeps + 2);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(Cwd(), root_);
   EXPECT_TRUE(active(FormId::Testform));
@@ -558,9 +560,9 @@ TEST_F(StartScreen, ADirectoryWithoutSearchPermissionIsRefusedWithABeep) {
   HighlightDir(root_ + "/Locked");
   const int locked = dirs().highlighted();
   const std::vector<std::string> dirs_before = Shown(dirs());
-  const int beeps = app().beeps();
+  const int beeps = outside_.beeps();
   press(Key::Enter);
-  EXPECT_EQ(app().beeps(), beeps + 1);
+  EXPECT_EQ(outside_.beeps(), beeps + 1);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -582,9 +584,9 @@ TEST_F(StartScreen, AChangeThatFailsAfterTheCheckIsUndoneWithABeep) {
   press(Key::Down);
   FocusDirs();
   HighlightDir(root_ + "/ReadOnly");
-  const int beeps = app().beeps();
+  const int beeps = outside_.beeps();
   press(Key::Enter);
-  EXPECT_GT(app().beeps(), beeps);
+  EXPECT_GT(outside_.beeps(), beeps);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -629,9 +631,9 @@ TEST_F(StartScreen, ARefusedDirectorySaysWhyOnTheStatusLine) {
     FocusDirs();
     HighlightDir(root_ + "/" + c.directory);
     c.before();
-    const int beeps = app().beeps();
+    const int beeps = outside_.beeps();
     press(Key::Enter);
-    EXPECT_EQ(app().beeps(), beeps + 1);
+    EXPECT_EQ(outside_.beeps(), beeps + 1);
     EXPECT_EQ(Cwd(), root_);
     EXPECT_EQ(app::StatusLineOf(program()).message, c.message);
   }
@@ -728,7 +730,7 @@ TEST_F(StartScreen, ExitEndsTheProgramWithStatusZero) {
   try {
     press(Key::Enter);
     ADD_FAILURE() << "the program did not end";
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
   }
