@@ -6,6 +6,7 @@
 #include <string>
 
 #include "air/catalogue.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor::app {
 namespace {
@@ -17,7 +18,8 @@ std::string Word(int value) {
 
 // Dry Weight from value to value + 1.
 air::FieldWrite DryWeightWrite(int value) {
-  return {air::kDryWeight, 318, Word(value), Word(value + 1), std::nullopt};
+  return {air::kDryWeight, testing::offsets::kDryWeight.offset, Word(value), Word(value + 1),
+          std::nullopt};
 }
 
 std::string Undone(UndoHistory& history) {
