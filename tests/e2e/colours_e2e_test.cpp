@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -78,9 +79,9 @@ TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   EXPECT_EQ(session.exit_status(), 0);
 
   std::string expected = dir.original();
-  PutWord(expected, 172, Stored(5));
-  PutWord(expected, 174, Stored(12));
-  PutWord(expected, 180, Stored(9));
+  PutWord(expected, testing::offsets::kColourFs50aLearjetFusVertStab.offset, Stored(5));
+  PutWord(expected, testing::offsets::kColourFs50aLearjetWingHorStEngMnts.offset, Stored(12));
+  PutWord(expected, testing::offsets::kColourFs50aLearjetWingTankFins.offset, Stored(9));
   const std::string written = dir.now();
   ASSERT_EQ(written.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)

@@ -24,35 +24,31 @@
 #include <string>
 #include <vector>
 
-#include "air/catalogue.hpp"
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+namespace offsets = veldanor::testing::offsets;
 using veldanor::testing::PutWord;
 using veldanor::testing::WordAt;
 
 constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 constexpr std::string_view kStdout = "stdout.txt";
 
-std::size_t ShiftFor(int layout_code) { return layout_code == 4 ? 6 : layout_code == 5 ? 12 : 0; }
+std::size_t ShiftFor(int layout_code) {
+  return offsets::ShiftFor(static_cast<std::int16_t>(layout_code));
+}
 
 // Where a word field lies in a file of the layout; a pair's both words.
-std::vector<std::size_t> WordOffsets(const air::Field& field, int layout_code) {
+std::vector<std::size_t> WordOffsets(const offsets::Field& field, int layout_code) {
   const std::size_t shift = ShiftFor(layout_code);
-  switch (field.kind) {
-    case air::FieldKind::VariantWord:
-      return {static_cast<std::size_t>(field.offset) + shift};
-    case air::FieldKind::VariantPair:
-      return {static_cast<std::size_t>(field.offset) + shift,
-              static_cast<std::size_t>(field.second_offset) + shift};
-    default:
-      return {static_cast<std::size_t>(field.offset)};
-  }
+  if (field.kind == offsets::Kind::Pair) return {field.at(shift), field.second_at(shift)};
+  return {field.at(shift)};
 }
 
 // An aircraft file of random bytes in a directory of the test's own, with the plane's name as
@@ -68,7 +64,7 @@ class PlaneDirectory : public AircraftDir {
     std::string bytes = veldanor::testing::RandomBytes(size, seed);
     if (size >= 6)
       bytes = veldanor::testing::WithLayoutCode(bytes, static_cast<std::int16_t>(layout_code));
-    const std::size_t name = 72 + ShiftFor(layout_code);
+    const std::size_t name = offsets::kPlaneName.at(ShiftFor(layout_code));
     if (size >= name + 30) {
       std::string text = "Plane Name";
       text.resize(30, '\0');
@@ -138,7 +134,7 @@ struct Route {
 };
 
 Edit ValueEdit(std::vector<std::string> keys, std::string text, int label_row, int label_col,
-               const air::Field& field, int value, int layout_code) {
+               const offsets::Field& field, int value, int layout_code) {
   return Edit{std::move(keys), std::move(text), LabelShows(label_row, label_col, value),
               [field, value, layout_code](std::string& file) {
                 for (const std::size_t offset : WordOffsets(field, layout_code))
@@ -152,10 +148,10 @@ Edit ValueEdit(std::vector<std::string> keys, std::string text, int label_row, i
 Route EngsRoute() {
   return {"ENGS", 6, 12, "Number of Engines", 1, [](int code) {
             return std::vector<Edit>{
-                ValueEdit({}, "3", 9, 43, air::kEngineCount, 3, code),
-                ValueEdit({"Tab"}, "1", 15, 43, air::kOverspeedWarning, 1, code),
-                ValueEdit({}, "2", 15, 43, air::kOverspeedWarning, 12, code),
-                ValueEdit({}, "79", 15, 43, air::kOverspeedWarning, 1279, code),
+                ValueEdit({}, "3", 9, 43, offsets::kEngineCount, 3, code),
+                ValueEdit({"Tab"}, "1", 15, 43, offsets::kOverspeedWarning, 1, code),
+                ValueEdit({}, "2", 15, 43, offsets::kOverspeedWarning, 12, code),
+                ValueEdit({}, "79", 15, 43, offsets::kOverspeedWarning, 1279, code),
             };
           }};
 }
@@ -163,10 +159,10 @@ Route EngsRoute() {
 Route AcprRoute() {
   return {"ACPR", 6, 47, "Landing Gear:", 1, [](int code) {
             return std::vector<Edit>{
-                ValueEdit({}, "9", 6, 42, air::kGearType, 9, code),
-                ValueEdit({"Tab"}, "4", 10, 42, air::kDryWeight, 4, code),
-                ValueEdit({"Tab"}, "5", 14, 42, air::kWingArea, 5, code),
-                ValueEdit({}, "67", 14, 42, air::kWingArea, 567, code),
+                ValueEdit({}, "9", 6, 42, offsets::kGearType, 9, code),
+                ValueEdit({"Tab"}, "4", 10, 42, offsets::kDryWeight, 4, code),
+                ValueEdit({"Tab"}, "5", 14, 42, offsets::kWingArea, 5, code),
+                ValueEdit({}, "67", 14, 42, offsets::kWingArea, 567, code),
             };
           }};
 }
@@ -175,10 +171,10 @@ Route AcprRoute() {
 Route FuelRoute() {
   return {"FUEL", 15, 12, "Main Tanks:", 2, [](int code) {
             return std::vector<Edit>{
-                ValueEdit({}, "6", 8, 42, air::kMainTankCapacity, 6, code),
-                ValueEdit({"Tab"}, "8", 16, 42, air::kAuxTankCapacity, 8, code),
-                ValueEdit({}, "1", 16, 42, air::kAuxTankCapacity, 81, code),
-                ValueEdit({}, "23", 16, 42, air::kAuxTankCapacity, 8123, code),
+                ValueEdit({}, "6", 8, 42, offsets::kMainTankCapacity, 6, code),
+                ValueEdit({"Tab"}, "8", 16, 42, offsets::kAuxTankCapacity, 8, code),
+                ValueEdit({}, "1", 16, 42, offsets::kAuxTankCapacity, 81, code),
+                ValueEdit({}, "23", 16, 42, offsets::kAuxTankCapacity, 8123, code),
             };
           }};
 }
@@ -187,7 +183,7 @@ Route FuelRoute() {
 // the name, so a keystroke is one write.
 Route TextRoute() {
   return {"TEXT", 18, 30, "Choose a white box, PRESS INSERT, then type-over text", 1, [](int code) {
-            const std::size_t name = 72 + ShiftFor(code);
+            const std::size_t name = offsets::kPlaneName.at(ShiftFor(code));
             auto overtyped = [name](std::string typed, std::size_t at) {
               return [typed, name, at](std::string& file) { file.replace(name + at, 1, typed); };
             };
@@ -306,7 +302,7 @@ TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
   EXPECT_EQ(veldanor::testing::ReadFile((plane.path() / kStdout).string()), "");
 
   std::string expected = plane.original();
-  PutWord(expected, 234 + 6, 7);
+  PutWord(expected, offsets::kEngineCount.at(offsets::kLayout4.shift), 7);
   EXPECT_TRUE(SameBytes(expected, plane.now()));
   const std::string log = injector.finished_log();
   std::size_t writes = 0;
@@ -376,7 +372,7 @@ TEST(FileFault, AFileMadeImmutableUnderTheProgramEndsTheNextWrite) {
   EXPECT_TRUE(ReportIs(plane.path() / kStdout, "Path/File access error", "ENGS"));
   EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
   std::string expected = plane.original();
-  PutWord(expected, 234 + 6, 5);
+  PutWord(expected, offsets::kEngineCount.at(offsets::kLayout4.shift), 5);
   EXPECT_TRUE(SameBytes(expected, plane.now()));
 }
 
@@ -484,7 +480,7 @@ TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
 
 // A value typed into a box and shown by its label, with where the label stands.
 struct ShownValue {
-  air::Field field;
+  offsets::Field field;
   int label_row, label_col;
   std::vector<std::string> keys;
   std::string text;
@@ -508,24 +504,24 @@ TEST(KillNine, LeavesEveryValueThatALabelShowedInTheFile) {
       {6,
        12,
        "Number of Engines",
-       {{air::kEngineCount, 9, 43, {}, "12", 12},
+       {{offsets::kEngineCount, 9, 43, {}, "12", 12},
         // A lone "-" is a key of its own: tmux would take "-345" for its options.
-        {air::kOverspeedWarning, 15, 43, {"Tab", "-"}, "345", -345}}},
+        {offsets::kOverspeedWarning, 15, 43, {"Tab", "-"}, "345", -345}}},
       {6,
        47,
        "Landing Gear:",
-       {{air::kGearType, 6, 42, {}, "256", 256},
-        {air::kDryWeight, 10, 42, {"Tab"}, "9000", 9000},
-        {air::kWingArea, 14, 42, {"Tab"}, "&H7F", 127},
-        {air::kCrashResistance, 18, 42, {"Tab"}, "8", 8}}},
+       {{offsets::kGearType, 6, 42, {}, "256", 256},
+        {offsets::kDryWeight, 10, 42, {"Tab"}, "9000", 9000},
+        {offsets::kWingArea, 14, 42, {"Tab"}, "&H7F", 127},
+        {offsets::kCrashResistance, 18, 42, {"Tab"}, "8", 8}}},
       {15,
        12,
        "Main Tanks:",
-       {{air::kMainTankCapacity, 8, 42, {}, "40", 40},
-        {air::kAuxTankCapacity, 16, 42, {"Tab", "-"}, "7", -7}}},
+       {{offsets::kMainTankCapacity, 8, 42, {}, "40", 40},
+        {offsets::kAuxTankCapacity, 16, 42, {"Tab", "-"}, "7", -7}}},
   };
   struct Seen {
-    air::Field field;
+    offsets::Field field;
     int value;
   };
   std::vector<Seen> seen;

@@ -17,12 +17,14 @@
 
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+namespace offsets = veldanor::testing::offsets;
 
 using namespace std::string_literals;
 
@@ -118,10 +120,10 @@ struct Tree {
   std::string plane;  // the inner file's bytes
 };
 
-constexpr std::size_t kShift = 6;  // LayoutCode 4
-constexpr std::size_t kName = 72 + kShift;
-constexpr std::size_t kReference = 136 + kShift;
-constexpr std::size_t kDescription = 2281;  // FS5.0a Cessna, the editor of Check1
+// LayoutCode 4; the FS5.0a Cessna's description, the editor of Check1, ends the file.
+constexpr std::size_t kName = offsets::kPlaneName.at(offsets::kLayout4.shift);
+constexpr std::size_t kReference = offsets::kReferenceFile.at(offsets::kLayout4.shift);
+constexpr std::size_t kDescription = offsets::kDescriptionFs50aCessna.offset;
 
 std::string Plane(const std::string& name, const std::string& reference,
                   const std::string& description) {

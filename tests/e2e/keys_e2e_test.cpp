@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 #include "support/terminal_bytes.hpp"
 
@@ -26,8 +27,8 @@ using veldanor::testing::PutWord;
 
 constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 // LayoutCode 3: every value lies at its listed offset.
-constexpr std::size_t kDryWeight = 318;
-constexpr std::size_t kName = 72;
+constexpr std::size_t kDryWeight = veldanor::testing::offsets::kDryWeight.offset;
+constexpr std::size_t kName = veldanor::testing::offsets::kPlaneName.offset;
 
 std::string PlaneFile() {
   std::string bytes = veldanor::testing::RandomBytes(2048, 77);

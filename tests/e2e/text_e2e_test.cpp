@@ -11,14 +11,16 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::size_t kShift = 6;  // LayoutCode 4
-constexpr std::size_t kName = 72 + kShift;
-constexpr std::size_t kCe5aDescription = 2281;
+namespace offsets = testing::offsets;
+
+constexpr std::size_t kName = offsets::kPlaneName.at(offsets::kLayout4.shift);
+constexpr std::size_t kCe5aDescription = offsets::kDescriptionFs50aCessna.offset;
 
 // Random bytes with LayoutCode 4, a name with an accent, and the FS5.0a Cessna description as
 // the file's last bytes.
@@ -72,7 +74,7 @@ TEST(TextEndToEnd, ThePlaneNameIsChangedByOvertypingInARealTerminal) {
 
 // The plane name of a demo file: 19 characters and 11 NUL bytes, LayoutCode 3.
 TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
-  constexpr std::size_t kDemoName = 72;
+  constexpr std::size_t kDemoName = offsets::kPlaneName.offset;
   std::string bytes = testing::RandomBytes(2600, 1995);
   testing::PutWord(bytes, 4, 3);
   std::string name = "Demo Single Trainer";

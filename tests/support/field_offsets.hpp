@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 namespace veldanor::testing::offsets {
 
@@ -38,10 +39,11 @@ enum class Kind {
 };
 
 struct Field {
+  std::string_view name;  // for failure messages
   Kind kind;
   std::size_t offset;  // at LayoutCode 3; a pair's first word
   std::size_t second;  // a pair's second word; 0 for every other kind
-  std::size_t width;   // bytes of a text; 2 for a word
+  std::size_t width;   // bytes: 2 for a word, 4 for a pair's two, the field's for a text
   bool shifts;         // moves with the layout
 
   constexpr std::size_t at(std::size_t shift) const { return offset + (shifts ? shift : 0); }
@@ -52,88 +54,121 @@ struct Field {
   }
 };
 
-constexpr Field ShiftingWord(std::size_t offset) { return {Kind::Word, offset, 0, 2, true}; }
-constexpr Field ShiftingPair(std::size_t first, std::size_t second) {
-  return {Kind::Pair, first, second, 2, true};
+constexpr Field ShiftingWord(std::string_view name, std::size_t offset) {
+  return {name, Kind::Word, offset, 0, 2, true};
 }
-constexpr Field ShiftingText(std::size_t offset, std::size_t width) {
-  return {Kind::Text, offset, 0, width, true};
+// The two words of a pair lie side by side.
+constexpr Field ShiftingPair(std::string_view name, std::size_t first) {
+  return {name, Kind::Pair, first, first + 2, 4, true};
 }
-constexpr Field FixedWord(std::size_t offset) { return {Kind::Word, offset, 0, 2, false}; }
-constexpr Field ColourWord(std::size_t offset) { return {Kind::Colour, offset, 0, 2, false}; }
-constexpr Field FixedText(std::size_t offset, std::size_t width) {
-  return {Kind::Text, offset, 0, width, false};
+constexpr Field ShiftingText(std::string_view name, std::size_t offset, std::size_t width) {
+  return {name, Kind::Text, offset, 0, width, true};
+}
+constexpr Field FixedWord(std::string_view name, std::size_t offset) {
+  return {name, Kind::Word, offset, 0, 2, false};
+}
+constexpr Field ColourWord(std::string_view name, std::size_t offset) {
+  return {name, Kind::Colour, offset, 0, 2, false};
+}
+constexpr Field FixedText(std::string_view name, std::size_t offset, std::size_t width) {
+  return {name, Kind::Text, offset, 0, width, false};
 }
 
 // The fields of every plane, which move with the layout.
-inline constexpr Field kEngineCount = ShiftingWord(234);
-inline constexpr Field kOverspeedWarning = ShiftingWord(362);
-inline constexpr Field kMainTankCapacity = ShiftingPair(222, 224);
-inline constexpr Field kAuxTankCapacity = ShiftingPair(226, 228);
-inline constexpr Field kDryWeight = ShiftingWord(318);
-inline constexpr Field kGearType = ShiftingWord(322);
-inline constexpr Field kWingArea = ShiftingWord(348);
-inline constexpr Field kCrashResistance = ShiftingWord(356);
-inline constexpr Field kFlapsDrag = ShiftingWord(278);
-inline constexpr Field kGearDrag = ShiftingWord(280);
-inline constexpr Field kFlapsLift = ShiftingWord(282);
-inline constexpr Field kSpoilerDrag = ShiftingWord(284);
-inline constexpr Field kRollRate = ShiftingWord(364);
-inline constexpr Field kPitchRate = ShiftingWord(366);
-inline constexpr Field kYawRate = ShiftingWord(368);
-inline constexpr Field kPlaneName = ShiftingText(72, 30);
-inline constexpr Field kReferenceFile = ShiftingText(136, 12);
+inline constexpr Field kEngineCount = ShiftingWord("EngineCount", 234);
+inline constexpr Field kOverspeedWarning = ShiftingWord("OverspeedWarning", 362);
+inline constexpr Field kMainTankCapacity = ShiftingPair("MainTankCapacity", 222);
+inline constexpr Field kAuxTankCapacity = ShiftingPair("AuxTankCapacity", 226);
+inline constexpr Field kDryWeight = ShiftingWord("DryWeight", 318);
+inline constexpr Field kGearType = ShiftingWord("GearType", 322);
+inline constexpr Field kWingArea = ShiftingWord("WingArea", 348);
+inline constexpr Field kCrashResistance = ShiftingWord("CrashResistance", 356);
+inline constexpr Field kFlapsDrag = ShiftingWord("FlapsDrag", 278);
+inline constexpr Field kGearDrag = ShiftingWord("GearDrag", 280);
+inline constexpr Field kFlapsLift = ShiftingWord("FlapsLift", 282);
+inline constexpr Field kSpoilerDrag = ShiftingWord("SpoilerDrag", 284);
+inline constexpr Field kRollRate = ShiftingWord("RollRate", 364);
+inline constexpr Field kPitchRate = ShiftingWord("PitchRate", 366);
+inline constexpr Field kYawRate = ShiftingWord("YawRate", 368);
+inline constexpr Field kPlaneName = ShiftingText("PlaneName", 72, 30);
+inline constexpr Field kReferenceFile = ShiftingText("ReferenceFile", 136, 12);
 
 // The fields that lie where the stock plane a file was copied from keeps them; they never move.
-inline constexpr Field kThrustFs50LearjetDc9 = FixedWord(1628);  // both FS5.0 jets
-inline constexpr Field kThrustFs50aLearjet = FixedWord(1738);
-inline constexpr Field kThrustFs50aDc9 = FixedWord(1732);
+// Both FS5.0 jets keep their thrust in one word.
+inline constexpr Field kThrustFs50LearjetDc9 = FixedWord("ThrustFs50LearjetDc9", 1628);
+inline constexpr Field kThrustFs50aLearjet = FixedWord("ThrustFs50aLearjet", 1738);
+inline constexpr Field kThrustFs50aDc9 = FixedWord("ThrustFs50aDc9", 1732);
 
-inline constexpr Field kHorsepowerFs50Cessna = FixedWord(1654);
-inline constexpr Field kHorsepowerFs50aCessna = FixedWord(1764);
-inline constexpr Field kHorsepowerFs50Camel = FixedWord(1648);
-inline constexpr Field kHorsepowerFs50aCamel = FixedWord(1752);
+inline constexpr Field kHorsepowerFs50Cessna = FixedWord("HorsepowerFs50Cessna", 1654);
+inline constexpr Field kHorsepowerFs50aCessna = FixedWord("HorsepowerFs50aCessna", 1764);
+inline constexpr Field kHorsepowerFs50Camel = FixedWord("HorsepowerFs50Camel", 1648);
+inline constexpr Field kHorsepowerFs50aCamel = FixedWord("HorsepowerFs50aCamel", 1752);
 
 // The colours by plane and surface; one DC-9, Sailplane and Camel entry serves both versions.
-inline constexpr Field kColourDc9FusWngStab = ColourWord(166);
-inline constexpr Field kColourDc9TailTriangle = ColourWord(168);
-inline constexpr Field kColourDc9WindowStrip = ColourWord(170);
-inline constexpr Field kColourDc9NightWindow = ColourWord(174);
-inline constexpr Field kColourDc9GearNoseEx = ColourWord(176);
-inline constexpr Field kColourDc9Engines = ColourWord(180);
-inline constexpr Field kColourSailplaneWingStabFusTop = ColourWord(166);
-inline constexpr Field kColourSailplaneCanopyFusBottom = ColourWord(168);
-inline constexpr Field kColourCamelFuselageWings = ColourWord(166);
-inline constexpr Field kColourCamelTopHalfEngCowl = ColourWord(168);
-inline constexpr Field kColourCamelBotHalfEngCowl = ColourWord(170);
-inline constexpr Field kColourFs50CessnaFuselageTop = ColourWord(172);
-inline constexpr Field kColourFs50CessnaWingStruts = ColourWord(174);
-inline constexpr Field kColourFs50CessnaFusBotStbsNoseGr = ColourWord(176);
-inline constexpr Field kColourFs50aCessnaFusTopPropSpinner = ColourWord(178);
-inline constexpr Field kColourFs50aCessnaWingStruts = ColourWord(180);
-inline constexpr Field kColourFs50aCessnaFusBotTailProp = ColourWord(182);
-inline constexpr Field kColourFs50LearjetFusVertStab = ColourWord(166);
-inline constexpr Field kColourFs50LearjetWingHorStEngMnts = ColourWord(168);
-inline constexpr Field kColourFs50LearjetNoseCone = ColourWord(170);
-inline constexpr Field kColourFs50LearjetSideStripe = ColourWord(172);
-inline constexpr Field kColourFs50LearjetWingTankFins = ColourWord(174);
-inline constexpr Field kColourFs50aLearjetFusVertStab = ColourWord(172);
-inline constexpr Field kColourFs50aLearjetWingHorStEngMnts = ColourWord(174);
-inline constexpr Field kColourFs50aLearjetNoseCone = ColourWord(176);
-inline constexpr Field kColourFs50aLearjetSideStripe = ColourWord(178);
-inline constexpr Field kColourFs50aLearjetWingTankFins = ColourWord(180);
+inline constexpr Field kColourDc9FusWngStab = ColourWord("ColourDc9FusWngStab", 166);
+inline constexpr Field kColourDc9TailTriangle = ColourWord("ColourDc9TailTriangle", 168);
+inline constexpr Field kColourDc9WindowStrip = ColourWord("ColourDc9WindowStrip", 170);
+inline constexpr Field kColourDc9NightWindow = ColourWord("ColourDc9NightWindow", 174);
+inline constexpr Field kColourDc9GearNoseEx = ColourWord("ColourDc9GearNoseEx", 176);
+inline constexpr Field kColourDc9Engines = ColourWord("ColourDc9Engines", 180);
+inline constexpr Field kColourSailplaneWingStabFusTop =
+    ColourWord("ColourSailplaneWingStabFusTop", 166);
+inline constexpr Field kColourSailplaneCanopyFusBottom =
+    ColourWord("ColourSailplaneCanopyFusBottom", 168);
+inline constexpr Field kColourCamelFuselageWings = ColourWord("ColourCamelFuselageWings", 166);
+inline constexpr Field kColourCamelTopHalfEngCowl = ColourWord("ColourCamelTopHalfEngCowl", 168);
+inline constexpr Field kColourCamelBotHalfEngCowl = ColourWord("ColourCamelBotHalfEngCowl", 170);
+inline constexpr Field kColourFs50CessnaFuselageTop =
+    ColourWord("ColourFs50CessnaFuselageTop", 172);
+inline constexpr Field kColourFs50CessnaWingStruts = ColourWord("ColourFs50CessnaWingStruts", 174);
+inline constexpr Field kColourFs50CessnaFusBotStbsNoseGr =
+    ColourWord("ColourFs50CessnaFusBotStbsNoseGr", 176);
+inline constexpr Field kColourFs50aCessnaFusTopPropSpinner =
+    ColourWord("ColourFs50aCessnaFusTopPropSpinner", 178);
+inline constexpr Field kColourFs50aCessnaWingStruts =
+    ColourWord("ColourFs50aCessnaWingStruts", 180);
+inline constexpr Field kColourFs50aCessnaFusBotTailProp =
+    ColourWord("ColourFs50aCessnaFusBotTailProp", 182);
+inline constexpr Field kColourFs50LearjetFusVertStab =
+    ColourWord("ColourFs50LearjetFusVertStab", 166);
+inline constexpr Field kColourFs50LearjetWingHorStEngMnts =
+    ColourWord("ColourFs50LearjetWingHorStEngMnts", 168);
+inline constexpr Field kColourFs50LearjetNoseCone = ColourWord("ColourFs50LearjetNoseCone", 170);
+inline constexpr Field kColourFs50LearjetSideStripe =
+    ColourWord("ColourFs50LearjetSideStripe", 172);
+inline constexpr Field kColourFs50LearjetWingTankFins =
+    ColourWord("ColourFs50LearjetWingTankFins", 174);
+inline constexpr Field kColourFs50aLearjetFusVertStab =
+    ColourWord("ColourFs50aLearjetFusVertStab", 172);
+inline constexpr Field kColourFs50aLearjetWingHorStEngMnts =
+    ColourWord("ColourFs50aLearjetWingHorStEngMnts", 174);
+inline constexpr Field kColourFs50aLearjetNoseCone = ColourWord("ColourFs50aLearjetNoseCone", 176);
+inline constexpr Field kColourFs50aLearjetSideStripe =
+    ColourWord("ColourFs50aLearjetSideStripe", 178);
+inline constexpr Field kColourFs50aLearjetWingTankFins =
+    ColourWord("ColourFs50aLearjetWingTankFins", 180);
 
 // The descriptions; the two FS5.0 jets share theirs.
 inline constexpr std::size_t kDescriptionWidth = 256;
-inline constexpr Field kDescriptionFs50Cessna = FixedText(2171, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50aCessna = FixedText(2281, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50Learjet = FixedText(1861, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50aLearjet = FixedText(1971, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50Dc9 = FixedText(1861, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50aDc9 = FixedText(1965, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50Sailplane = FixedText(1619, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50aSailplane = FixedText(1723, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50Camel = FixedText(2165, kDescriptionWidth);
-inline constexpr Field kDescriptionFs50aCamel = FixedText(2269, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50Cessna =
+    FixedText("DescriptionFs50Cessna", 2171, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50aCessna =
+    FixedText("DescriptionFs50aCessna", 2281, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50Learjet =
+    FixedText("DescriptionFs50Learjet", 1861, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50aLearjet =
+    FixedText("DescriptionFs50aLearjet", 1971, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50Dc9 =
+    FixedText("DescriptionFs50Dc9", 1861, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50aDc9 =
+    FixedText("DescriptionFs50aDc9", 1965, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50Sailplane =
+    FixedText("DescriptionFs50Sailplane", 1619, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50aSailplane =
+    FixedText("DescriptionFs50aSailplane", 1723, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50Camel =
+    FixedText("DescriptionFs50Camel", 2165, kDescriptionWidth);
+inline constexpr Field kDescriptionFs50aCamel =
+    FixedText("DescriptionFs50aCamel", 2269, kDescriptionWidth);
 
 }  // namespace veldanor::testing::offsets
