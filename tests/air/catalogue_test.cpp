@@ -256,7 +256,7 @@ TEST_F(CatalogueFile, ShorterTextIsFollowedByNulBytesToTheFieldsEnd) {
 }
 
 TEST_F(CatalogueFile, TextFillNeverGrowsTheFile) {
-  constexpr std::size_t kName = offsets::kPlaneName.offset;  // 72
+  constexpr std::size_t kName = offsets::kPlaneName.offset;
   const struct {
     std::size_t size;
     std::string text;

@@ -28,41 +28,29 @@ namespace fs = std::filesystem;
 // A directory of aircraft files for the program to start in, removed afterwards.
 class PlaneDirectory {
  public:
-  PlaneDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "veldanor-backup-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~PlaneDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  PlaneDirectory(const PlaneDirectory&) = delete;
-  PlaneDirectory& operator=(const PlaneDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
+  fs::path path() const { return dir_.path(); }
   void write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    ASSERT_EQ(chmod((path_ / name).c_str(), mode), 0);
+    std::ofstream(dir_.file(name), std::ios::binary) << bytes;
+    ASSERT_EQ(chmod(dir_.file(name).c_str(), mode), 0);
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(dir_.file(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // How many entries the directory holds.
   std::size_t entries() const {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path_)) ++count;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.path())) ++count;
     return count;
   }
   mode_t mode(const std::string& name) const {
     struct stat status {};
-    EXPECT_EQ(lstat((path_ / name).c_str(), &status), 0) << name;
+    EXPECT_EQ(lstat(dir_.file(name).c_str(), &status), 0) << name;
     return status.st_mode & 07777;
   }
 
  private:
-  fs::path path_;
+  veldanor::testing::TempDir dir_{"veldanor-backup"};
 };
 
 // Bytes of every value, so that a copy through any text conversion would show.

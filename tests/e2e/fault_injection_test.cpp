@@ -401,7 +401,7 @@ class FullDisk {
   FullDisk& operator=(const FullDisk&) = delete;
 
   const std::string& problem() const { return problem_; }
-  const fs::path& path() const { return mount_point_.path(); }
+  fs::path path() const { return mount_point_.path(); }
 
   // Fills every byte left; true when the disk is full.
   bool fill() {
@@ -424,7 +424,7 @@ class FullDisk {
   }
 
  private:
-  TemporaryDirectory mount_point_;
+  veldanor::testing::TempDir mount_point_;
   std::string problem_;
   bool mounted_ = false;
 };
@@ -435,11 +435,11 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
   veldanor::testing::WriteFile((disk.path() / "TEST.AIR").string(), "");
   ASSERT_TRUE(disk.fill());
   // The report goes where there is room.
-  const TemporaryDirectory elsewhere;
+  const veldanor::testing::TempDir elsewhere;
   PaneRecorder recorder;
   SessionOptions options;
   options.working_directory = disk.path();
-  options.stdout_to = elsewhere.path() / kStdout;
+  options.stdout_to = elsewhere.file(kStdout);
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
@@ -450,7 +450,7 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
   session.send_text("2");
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 255);
-  EXPECT_TRUE(ReportIs(elsewhere.path() / kStdout, "Disk full", "ENGS"));
+  EXPECT_TRUE(ReportIs(elsewhere.file(kStdout), "Disk full", "ENGS"));
   EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
   EXPECT_EQ(fs::file_size(disk.path() / "TEST.AIR"), 0u);
 }

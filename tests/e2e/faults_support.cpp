@@ -190,9 +190,9 @@ std::optional<std::vector<long>> GridLimits(char final_byte) {
 PaneRecorder::PaneRecorder() : directory_("veldanor-tap") {}
 
 std::string PaneRecorder::before_program() const {
-  const std::string stream = (directory_.path() / "stream").string();
-  const std::string server = (directory_.path() / "server").string();
-  const std::string ready = (directory_.path() / "ready").string();
+  const std::string stream = directory_.file("stream");
+  const std::string server = directory_.file("server");
+  const std::string ready = directory_.file("ready");
   // $TMUX names the server's socket; $TMUX_PANE the pane itself.
   return "tmux pipe-pane -o \"cat >>'" + stream + "'\" && printf '%s\\n' \"${TMUX%%,*}\" " +
          "\"$TMUX_PANE\" >'" + server + "' && : >'" + ready + "'";
@@ -200,7 +200,7 @@ std::string PaneRecorder::before_program() const {
 
 ::testing::AssertionResult PaneRecorder::ready(milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
-  while (!fs::exists(directory_.path() / "ready")) {
+  while (!fs::exists(directory_.file("ready"))) {
     if (Clock::now() > deadline)
       return ::testing::AssertionFailure() << "the pane's output was never piped to the recorder";
     std::this_thread::sleep_for(kPoll);
@@ -208,7 +208,7 @@ std::string PaneRecorder::before_program() const {
   return ::testing::AssertionSuccess();
 }
 
-std::string PaneRecorder::bytes() const { return ReadAll(directory_.path() / "stream"); }
+std::string PaneRecorder::bytes() const { return ReadAll(directory_.file("stream")); }
 
 std::string PaneRecorder::settled(milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
@@ -228,12 +228,12 @@ std::string PaneRecorder::settled(milliseconds timeout) const {
 }
 
 std::string PaneRecorder::pane_title() const {
-  std::istringstream server(ReadAll(directory_.path() / "server"));
+  std::istringstream server(ReadAll(directory_.file("server")));
   std::string socket, pane;
   std::getline(server, socket);
   std::getline(server, pane);
   if (socket.empty() || pane.empty()) throw std::runtime_error("no tmux server recorded");
-  const fs::path out = directory_.path() / "title";
+  const fs::path out = directory_.file("title");
   const int status =
       RunCommand({"tmux", "-S", socket, "display-message", "-p", "-t", pane, "#{pane_title}"}, out,
                  milliseconds(10000));
@@ -245,8 +245,8 @@ std::string PaneRecorder::pane_title() const {
 SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::string_view action,
                                  std::string_view when)
     : directory_("veldanor-strace") {
-  const std::string log = (directory_.path() / "log").string();
-  const std::string messages = (directory_.path() / "messages").string();
+  const std::string log = directory_.file("log");
+  const std::string messages = directory_.file("messages");
   std::string inject = "inject=";
   inject += syscall;
   inject += ":";
@@ -275,7 +275,7 @@ SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::s
 
 SyscallInjector::~SyscallInjector() { finished_log(milliseconds(5000)); }
 
-std::string SyscallInjector::messages() const { return ReadAll(directory_.path() / "messages"); }
+std::string SyscallInjector::messages() const { return ReadAll(directory_.file("messages")); }
 
 ::testing::AssertionResult SyscallInjector::attached(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
@@ -310,7 +310,7 @@ std::string SyscallInjector::finished_log(milliseconds timeout) {
     }
     tracer_ = -1;
   }
-  return ReadAll(directory_.path() / "log");
+  return ReadAll(directory_.file("log"));
 }
 
 // The tracer keeps LeakSanitizer from working; its failure would change the exit status.

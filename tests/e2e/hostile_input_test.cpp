@@ -316,21 +316,21 @@ class CompiledLocale {
   explicit CompiledLocale(const std::string& name) : directory_("veldanor-locale") {
     const std::string charmap = name.substr(name.find('.') + 1);
     const std::string command = "timeout 60 localedef -i " + name.substr(0, name.find('.')) +
-                                " -f " + charmap + " '" + (directory_.path() / name).string() +
+                                " -f " + charmap + " '" + directory_.file(name) +
                                 "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0 && fs::exists(directory_.path() / name);
+    made_ = std::system(command.c_str()) == 0 && fs::exists(directory_.file(name));
   }
   bool made() const { return made_; }
-  const fs::path& path() const { return directory_.path(); }
+  const std::string& path() const { return directory_.path(); }
 
  private:
-  TemporaryDirectory directory_;
+  veldanor::testing::TempDir directory_;
   bool made_ = false;
 };
 
 ::testing::AssertionResult WalkTree(const Tree& tree, const TerminalKind& kind,
                                     const std::vector<std::string>& environment, WalkRecord& run) {
-  const TemporaryDirectory root("veldanor-hostile");
+  const veldanor::testing::TempDir root("veldanor-hostile");
   Build(tree, root.path());
   PaneRecorder recorder;
   SessionOptions options;
@@ -359,7 +359,7 @@ TEST_P(HostileInput, NoControlByteOfANameOrTextReachesTheTerminal) {
   if (kind.locale[0] != '\0' && kind.installed) {
     locale.emplace(kind.locale);
     if (!locale->made()) GTEST_SKIP() << "localedef cannot make " << kind.locale;
-    environment.push_back("LOCPATH=" + locale->path().string());
+    environment.push_back("LOCPATH=" + locale->path());
   }
   WalkRecord own, hostile;
   ASSERT_TRUE(WalkTree(HarmlessTree(), kind, environment, own)) << "the harmless walk";

@@ -27,20 +27,11 @@ const std::string kMenuCaption = " Choose which parameter you wish to modify ";
 class AircraftTree {
  public:
   AircraftTree() {
-    std::string pattern = (fs::temp_directory_path() / "vst-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = fs::canonical(pattern);
     fs::create_directory(root_ / "Sub");
     Put("ROOT.AIR", 100);
     Put("SECOND.AIR", 200);
     Put("Sub/IN.AIR", 300);
   }
-  ~AircraftTree() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  AircraftTree(const AircraftTree&) = delete;
-  AircraftTree& operator=(const AircraftTree&) = delete;
 
   const fs::path& root() const { return root_; }
 
@@ -48,7 +39,8 @@ class AircraftTree {
   void Put(const std::string& name, std::size_t size) {
     std::ofstream(root_ / name, std::ios::binary) << std::string(size, 'x');
   }
-  fs::path root_;
+  veldanor::testing::TempDir dir_{"vst"};
+  fs::path root_ = fs::canonical(dir_.path());
 };
 
 // The cells of a row, one UTF-8 glyph each (the program draws only single-width glyphs).

@@ -146,12 +146,6 @@ ScreenRows SplitRows(const std::string& text) {
   return rows;
 }
 
-fs::path MakeBaseDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "veldanor-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 fs::path ProgramPath() { return fs::canonical(VELDANOR_BINARY); }
 
 // The children of a process, from /proc.
@@ -275,18 +269,7 @@ StyledRows ParseStyledCapture(std::string_view capture) {
   return rows;
 }
 
-TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
+TmuxSession::TmuxSession(SessionOptions options) {
   socket_ = base_ / "tmux.sock";
   working_directory_ = options.working_directory;
   if (working_directory_.empty()) {
@@ -360,11 +343,7 @@ TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
   // clang-format on
 }
 
-TmuxSession::~TmuxSession() {
-  tmux({"kill-server"}, false);
-  std::error_code ignored;
-  fs::remove_all(base_, ignored);
-}
+TmuxSession::~TmuxSession() { tmux({"kill-server"}, false); }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments, bool check) const {
   // -u: the client counts as UTF-8, whatever the test's own locale.
@@ -445,7 +424,8 @@ std::string TmuxSession::dump() const {
   return out;
 }
 
-testing::AssertionResult TmuxSession::wait_for(std::string_view text, milliseconds timeout) const {
+::testing::AssertionResult TmuxSession::wait_for(std::string_view text,
+                                                 milliseconds timeout) const {
   const std::string wanted(text);
   return wait_for(
       [&wanted](const ScreenRows& rows) {
@@ -457,8 +437,9 @@ testing::AssertionResult TmuxSession::wait_for(std::string_view text, millisecon
       "\"" + wanted + "\" on the screen", timeout);
 }
 
-testing::AssertionResult TmuxSession::wait_for(const ScreenPredicate& predicate,
-                                               std::string_view what, milliseconds timeout) const {
+::testing::AssertionResult TmuxSession::wait_for(const ScreenPredicate& predicate,
+                                                 std::string_view what,
+                                                 milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (predicate(screen())) return ::testing::AssertionSuccess();
@@ -485,7 +466,7 @@ pid_t TmuxSession::program_pid() const {
   return -1;
 }
 
-testing::AssertionResult TmuxSession::send_signal(int signal_number, milliseconds timeout) {
+::testing::AssertionResult TmuxSession::send_signal(int signal_number, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const pid_t pid = program_pid();
@@ -500,7 +481,7 @@ testing::AssertionResult TmuxSession::send_signal(int signal_number, millisecond
   return ::testing::AssertionFailure() << "the program never ran\n" << dump();
 }
 
-testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
+::testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (fs::exists(base_ / "finished")) break;
@@ -569,8 +550,8 @@ std::uint64_t TmuxSession::bytes_read() const {
   return 0;
 }
 
-testing::AssertionResult TmuxSession::wait_until_waiting(std::uint64_t total,
-                                                         milliseconds timeout) {
+::testing::AssertionResult TmuxSession::wait_until_waiting(std::uint64_t total,
+                                                           milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const pid_t pid = program_pid();
@@ -608,8 +589,7 @@ std::string TmuxSession::terminal_settings_now() const {
 
 AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
     : dir_(prefix), bytes_(std::move(bytes)) {
-  std::ofstream(file(), std::ios::binary)
-      .write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  testing::WriteFile(file(), bytes_);
 }
 
 std::string AircraftDir::now() const {
@@ -623,7 +603,7 @@ SessionOptions StartIn(const AircraftDir& dir) {
   return options;
 }
 
-testing::AssertionResult OpenTheFile(TmuxSession& session) {
+::testing::AssertionResult OpenTheFile(TmuxSession& session) {
   if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
   // The file list has the focus at the start.
   session.send_keys({"Down", "Enter"});

@@ -85,10 +85,9 @@ inline void PrintTo(const PromptKey& c, std::ostream* os) { *os << c.name; }
 class FailureReport : public ::testing::TestWithParam<PromptKey> {};
 
 TEST_P(FailureReport, StandsOnThePlainConsoleUntilAKey) {
-  const TemporaryDirectory directory;
   std::string plane(2048, '\0');
   plane[4] = 4;  // LayoutCode
-  std::ofstream(directory.path() / "TEST.AIR", std::ios::binary) << plane;
+  const AircraftDir directory(plane);
 
   SessionOptions options;
   options.working_directory = directory.path();

@@ -8,12 +8,12 @@
 
 namespace veldanor::testing {
 
-// A fresh directory below the system's temporary folder, removed with everything in it,
-// however deep. Searchable by everyone, so that a test may look into it with root's rights
-// dropped.
+// A fresh directory below the system's temporary folder, its name made from the prefix,
+// removed with everything in it, however deep, through descriptors. Searchable by everyone, so
+// that a test may look into it with root's rights dropped.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(std::string_view prefix = "veldanor");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
