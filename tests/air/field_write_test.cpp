@@ -30,6 +30,7 @@ using testing::RandomBytes;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WithLayoutCode;
+using testing::WordBytes;
 using testing::WriteFile;
 
 class KeptWrites final : public FieldWriteLog {
@@ -39,11 +40,6 @@ class KeptWrites final : public FieldWriteLog {
   std::vector<FieldWrite> writes;
   int closings = 0;
 };
-
-std::string Word(std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
-}
 
 std::string Nuls(std::size_t count) { return std::string(count, '\0'); }
 
@@ -86,12 +82,14 @@ const std::string kDescription = "Line one\r\nLine two";
 std::vector<WriteCase> Cases() {
   return {
       {"Word", Plane(4), [](AirFile& f) { WriteValue(f, kDryWeight, 2560); }, kDryWeight4,
-       Word(9000), Word(2560), std::nullopt, "Dry Weight 9000 -> 2560"},
+       WordBytes(9000), WordBytes(2560), std::nullopt, "Dry Weight 9000 -> 2560"},
       {"TankPair", Plane(3), [](AirFile& f) { WriteValue(f, kMainTankCapacity, 7); }, kMainTanks3,
-       Word(100) + Word(200), Word(7) + Word(7), std::nullopt, "Main Tank Capacity 200 -> 7"},
+       WordBytes(100) + WordBytes(200), WordBytes(7) + WordBytes(7), std::nullopt,
+       "Main Tank Capacity 200 -> 7"},
       {"Colour", Plane(3),
        [](AirFile& f) { WriteValue(f, PaintColourField("D9", "Fus/Wng/Stab"), 12); }, kDc9Colour,
-       Word(7 - 4096), Word(12 - 4096), std::nullopt, "Paint Colour DC-9 Fus/Wng/Stab 7 -> 12"},
+       WordBytes(7 - 4096), WordBytes(12 - 4096), std::nullopt,
+       "Paint Colour DC-9 Fus/Wng/Stab 7 -> 12"},
       {"Name", WithText(Plane(3), kName3, "CESSNA" + Nuls(24)),
        [](AirFile& f) { WriteFieldText(f, kPlaneName, "CESSNB"); }, kName3, "CESSNA" + Nuls(24),
        "CESSNB" + Nuls(24), std::nullopt, "Plane Name \"CESSNA\" -> \"CESSNB\""},
@@ -109,13 +107,14 @@ std::vector<WriteCase> Cases() {
        [](AirFile& f) { WriteFieldText(f, kPlaneName, "AB"); }, kName3, "CESSNA!!", "AB" + Nuls(6),
        std::nullopt, "Plane Name \"CESSNA!!\" -> \"AB\""},
       {"WordPastTheEnd", WithLayoutCode(RandomBytes(100, 71), 3),
-       [](AirFile& f) { WriteValue(f, kHorsepowerFs50Camel, 5); }, kCamelHorsepower, "", Word(5),
-       100, "Engine Horsepower FS5.0 Camel 0 -> 5"},
+       [](AirFile& f) { WriteValue(f, kHorsepowerFs50Camel, 5); }, kCamelHorsepower, "",
+       WordBytes(5), 100, "Engine Horsepower FS5.0 Camel 0 -> 5"},
       {"PairEndingBetweenItsWords",
        WithLayoutCode(RandomBytes(offsets::kMainTankCapacity.second, 72), 3),
        [](AirFile& f) { WriteValue(f, kMainTankCapacity, -1); }, kMainTanks3,
-       RandomBytes(offsets::kMainTankCapacity.second, 72).substr(kMainTanks3), Word(-1) + Word(-1),
-       offsets::kMainTankCapacity.second, "Main Tank Capacity 0 -> -1"},
+       RandomBytes(offsets::kMainTankCapacity.second, 72).substr(kMainTanks3),
+       WordBytes(-1) + WordBytes(-1), offsets::kMainTankCapacity.second,
+       "Main Tank Capacity 0 -> -1"},
   };
 }
 
@@ -217,7 +216,7 @@ TEST(FieldWriteLogOfAFile, KeepsNothingOfAFileThatMayOnlyBeWritten) {
   file.close();
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   const std::string written = ReadFile(path);
-  EXPECT_EQ(written.substr(kCamelHorsepower, 2), Word(5));
+  EXPECT_EQ(written.substr(kCamelHorsepower, 2), WordBytes(5));
   EXPECT_EQ(written.substr(kCessnaDescription, 256), "A" + Nuls(255));
 }
 

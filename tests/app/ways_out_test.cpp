@@ -16,11 +16,6 @@
 namespace veldanor::app {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs CompleteExit in a child whose standard output is a file and whose standard input is
 // /dev/null, as when the program is redirected; the child ends with CompleteExit's result.
 class WaysOut : public ::testing::Test {
@@ -53,8 +48,8 @@ class WaysOut : public ::testing::Test {
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    output_ = Slurp(out);
-    marks_ = Slurp(marks);
+    output_ = testing::ReadFileIfAny(out);
+    marks_ = testing::ReadFileIfAny(marks);
     return WEXITSTATUS(status);
   }
 

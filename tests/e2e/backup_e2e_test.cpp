@@ -34,8 +34,7 @@ class PlaneDirectory {
     ASSERT_EQ(chmod(dir_.file(name).c_str(), mode), 0);
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(dir_.file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return veldanor::testing::ReadFileIfAny(dir_.file(name));
   }
   // How many entries the directory holds.
   std::size_t entries() const {

@@ -6,10 +6,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -310,44 +308,6 @@ TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
   EXPECT_EQ(writes, 2u) << "the interrupted write, then the same again\n" << log;
 }
 
-// The immutable flag, set while the program holds the file open for writing, refuses every
-// further write through that handle.
-class ImmutableFlag {
- public:
-  explicit ImmutableFlag(const fs::path& file) : file_(file) {}
-  ~ImmutableFlag() {
-    if (set_) change(false);
-  }
-  ImmutableFlag(const ImmutableFlag&) = delete;
-  ImmutableFlag& operator=(const ImmutableFlag&) = delete;
-
-  // errno when the file system or the privileges do not allow it, else 0.
-  int set() {
-    const int error = change(true);
-    set_ = error == 0;
-    return error;
-  }
-
- private:
-  int change(bool on) {
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int flags = 0;
-    int error = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-      error = errno;
-    } else {
-      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-      if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
-    }
-    ::close(fd);
-    return error;
-  }
-
-  fs::path file_;
-  bool set_ = false;
-};
-
 TEST(FileFault, AFileMadeImmutableUnderTheProgramEndsTheNextWrite) {
   PlaneDirectory plane(4, 2048, 7);
   PaneRecorder recorder;
@@ -363,7 +323,9 @@ TEST(FileFault, AFileMadeImmutableUnderTheProgramEndsTheNextWrite) {
   session.send_text("5");
   ASSERT_TRUE(session.wait_for(LabelShows(9, 43, 5), "EngineCount showing 5"));
 
-  ImmutableFlag immutable(plane.file());
+  // Set while the program holds the file open for writing, the flag refuses every further
+  // write through that handle.
+  veldanor::testing::ImmutableFlag immutable(plane.file());
   if (const int error = immutable.set(); error != 0)
     GTEST_SKIP() << "the immutable flag cannot be set here: " << std::strerror(error);
   session.send_text("6");

@@ -27,11 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr milliseconds kPoll{50};
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
@@ -208,7 +203,9 @@ std::string PaneRecorder::before_program() const {
   return ::testing::AssertionSuccess();
 }
 
-std::string PaneRecorder::bytes() const { return ReadAll(directory_.file("stream")); }
+std::string PaneRecorder::bytes() const {
+  return testing::ReadFileIfAny(directory_.file("stream"));
+}
 
 std::string PaneRecorder::settled(milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
@@ -228,7 +225,7 @@ std::string PaneRecorder::settled(milliseconds timeout) const {
 }
 
 std::string PaneRecorder::pane_title() const {
-  std::istringstream server(ReadAll(directory_.file("server")));
+  std::istringstream server(testing::ReadFileIfAny(directory_.file("server")));
   std::string socket, pane;
   std::getline(server, socket);
   std::getline(server, pane);
@@ -237,8 +234,9 @@ std::string PaneRecorder::pane_title() const {
   const int status =
       RunCommand({"tmux", "-S", socket, "display-message", "-p", "-t", pane, "#{pane_title}"}, out,
                  milliseconds(10000));
-  if (status != 0) throw std::runtime_error("tmux display-message failed: " + ReadAll(out));
-  return Trimmed(ReadAll(out));
+  if (status != 0)
+    throw std::runtime_error("tmux display-message failed: " + testing::ReadFileIfAny(out));
+  return Trimmed(testing::ReadFileIfAny(out));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,7 +273,9 @@ SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::s
 
 SyscallInjector::~SyscallInjector() { finished_log(milliseconds(5000)); }
 
-std::string SyscallInjector::messages() const { return ReadAll(directory_.file("messages")); }
+std::string SyscallInjector::messages() const {
+  return testing::ReadFileIfAny(directory_.file("messages"));
+}
 
 ::testing::AssertionResult SyscallInjector::attached(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
@@ -310,7 +310,7 @@ std::string SyscallInjector::finished_log(milliseconds timeout) {
     }
     tracer_ = -1;
   }
-  return ReadAll(directory_.file("log"));
+  return testing::ReadFileIfAny(directory_.file("log"));
 }
 
 // The tracer keeps LeakSanitizer from working; its failure would change the exit status.
@@ -466,26 +466,15 @@ std::vector<std::string> ForeignOutput(std::string_view stream, std::string_view
 std::string CellsAt(const ScreenRows& rows, int row, int col, int width) {
   if (row < 0 || row >= static_cast<int>(rows.size()))
     return std::string(static_cast<std::size_t>(width), ' ');
-  const std::string& text = rows[static_cast<std::size_t>(row)];
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    cells.push_back(text.substr(i, length));
-    i += length;
-  }
-  std::string out;
-  for (int c = col; c < col + width; ++c)
-    out += c < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(c)] : " ";
-  return out;
+  std::u32string cells = testing::CodePoints(rows[static_cast<std::size_t>(row)]);
+  cells.resize(std::max(cells.size(), static_cast<std::size_t>(col + width)), U' ');
+  return testing::Utf8(std::u32string_view(cells).substr(static_cast<std::size_t>(col),
+                                                         static_cast<std::size_t>(width)));
 }
 
 std::optional<int> LabelNumber(const ScreenRows& rows, int row, int col, int width) {
-  const std::string text = CellsAt(rows, row, col, width);
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const std::size_t last = text.find_last_not_of(' ');
-  const std::string number = text.substr(first, last - first + 1);
+  const std::string number = testing::TrimBlanks(CellsAt(rows, row, col, width));
+  if (number.empty()) return std::nullopt;
   if (number.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
   try {
     return std::stoi(number);

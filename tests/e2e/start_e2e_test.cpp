@@ -43,28 +43,9 @@ class AircraftTree {
   fs::path root_ = fs::canonical(dir_.path());
 };
 
-// The cells of a row, one UTF-8 glyph each (the program draws only single-width glyphs).
-std::vector<std::string> Cells(const std::string& row) {
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < row.size();) {
-    auto byte = static_cast<unsigned char>(row[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    cells.push_back(row.substr(i, length));
-    i += length;
-  }
-  return cells;
-}
-
 // The text of a row between two columns, blanks on both sides trimmed.
 std::string Between(const ScreenRows& rows, int row, int first_col, int width) {
-  if (row < 0 || row >= static_cast<int>(rows.size())) return {};
-  std::vector<std::string> cells = Cells(rows[static_cast<std::size_t>(row)]);
-  std::string text;
-  for (int c = first_col; c < first_col + width && c < static_cast<int>(cells.size()); ++c)
-    text += cells[static_cast<std::size_t>(c)];
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return veldanor::testing::TrimBlanks(CellsAt(rows, row, first_col, width));
 }
 
 // The screen columns of the two lists' entries, and their first entry row.

@@ -119,13 +119,6 @@ std::string Quoted(const std::string& word) {
   return out + "'";
 }
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
@@ -157,7 +150,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0') continue;
-    const std::string stat = ReadWhole(fs::path("/proc") / entry->d_name / "stat");
+    const std::string stat = testing::ReadFileIfAny(fs::path("/proc") / entry->d_name / "stat");
     // "pid (name) state ppid ...": the name may hold blanks and parentheses.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
@@ -495,7 +488,7 @@ pid_t TmuxSession::program_pid() const {
     }
     std::this_thread::sleep_for(kPollInterval);
   }
-  const std::string status = Trimmed(ReadWhole(base_ / "status"));
+  const std::string status = Trimmed(testing::ReadFileIfAny(base_ / "status"));
   if (status.empty()) {
     return ::testing::AssertionFailure() << "the shell recorded no exit status\n" << dump();
   }
@@ -541,7 +534,7 @@ int TmuxSession::times_stopped() const {
 std::uint64_t TmuxSession::bytes_read() const {
   const pid_t pid = program_pid();
   if (pid <= 0) return 0;
-  std::istringstream io(ReadWhole(fs::path("/proc") / std::to_string(pid) / "io"));
+  std::istringstream io(testing::ReadFileIfAny(fs::path("/proc") / std::to_string(pid) / "io"));
   std::string name;
   std::uint64_t value = 0;
   while (io >> name >> value) {
@@ -556,7 +549,7 @@ std::uint64_t TmuxSession::bytes_read() const {
   for (;;) {
     const pid_t pid = program_pid();
     const std::string waiting =
-        pid > 0 ? ReadWhole(fs::path("/proc") / std::to_string(pid) / "wchan") : "";
+        pid > 0 ? testing::ReadFileIfAny(fs::path("/proc") / std::to_string(pid) / "wchan") : "";
     const std::uint64_t read = bytes_read();
     if (read >= total && waiting.find("poll") != std::string::npos)
       return ::testing::AssertionSuccess();
@@ -572,11 +565,11 @@ std::uint64_t TmuxSession::bytes_read() const {
 }
 
 std::string TmuxSession::terminal_mode_before() const {
-  return Trimmed(ReadWhole(base_ / "stty.before"));
+  return Trimmed(testing::ReadFileIfAny(base_ / "stty.before"));
 }
 
 std::string TmuxSession::terminal_mode_after() const {
-  return Trimmed(ReadWhole(base_ / "stty.after"));
+  return Trimmed(testing::ReadFileIfAny(base_ / "stty.after"));
 }
 
 std::string TmuxSession::terminal_settings_now() const {
@@ -592,10 +585,7 @@ AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
   testing::WriteFile(file(), bytes_);
 }
 
-std::string AircraftDir::now() const {
-  std::ifstream in(file(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string AircraftDir::now() const { return testing::ReadFileIfAny(file()); }
 
 SessionOptions StartIn(const AircraftDir& dir) {
   SessionOptions options;
@@ -611,16 +601,7 @@ SessionOptions StartIn(const AircraftDir& dir) {
 }
 
 std::u32string Columns(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(ch);
-    i += length;
-  }
+  std::u32string out = testing::CodePoints(utf8);
   out.resize(80, U' ');
   return out;
 }

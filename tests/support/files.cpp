@@ -1,13 +1,16 @@
 #include "support/files.hpp"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +183,11 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadFileIfAny(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void WriteSparseFile(const std::string& path,
                      const std::vector<std::pair<std::int64_t, std::string>>& data,
                      std::int64_t size) {
@@ -228,6 +236,12 @@ void PutWord(std::string& bytes, std::size_t offset, std::int16_t value) {
   bytes[offset + 1] = static_cast<char>(bits >> 8);
 }
 
+std::string WordBytes(std::int16_t value) {
+  std::string bytes;
+  PutWord(bytes, 0, value);
+  return bytes;
+}
+
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
@@ -237,6 +251,49 @@ std::string Repeat(const std::string& piece, int times) {
 std::string PadTo(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+std::string TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::u32string CodePoints(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(ch);
+    i += length;
+  }
+  return out;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t ch : text) {
+    const auto put = [&out](std::uint32_t bits) { out += static_cast<char>(bits); };
+    if (ch < 0x80) {
+      put(ch);
+    } else if (ch < 0x800) {
+      put(0xC0 | (ch >> 6));
+      put(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+      put(0xE0 | (ch >> 12));
+      put(0x80 | ((ch >> 6) & 0x3F));
+      put(0x80 | (ch & 0x3F));
+    } else {
+      put(0xF0 | (ch >> 18));
+      put(0x80 | ((ch >> 12) & 0x3F));
+      put(0x80 | ((ch >> 6) & 0x3F));
+      put(0x80 | (ch & 0x3F));
+    }
+  }
+  return out;
 }
 
 std::string Cwd() {
@@ -276,6 +333,44 @@ AsOrdinaryUser::AsOrdinaryUser() {
 AsOrdinaryUser::~AsOrdinaryUser() {
   if (!switched_) return;
   if (::seteuid(0) != 0 || ::setegid(0) != 0) std::terminate();
+}
+
+ImmutableFlag::~ImmutableFlag() { clear(); }
+
+void ImmutableFlag::clear() {
+  if (set_) change(false);
+  set_ = false;
+}
+
+int ImmutableFlag::set() {
+  const int error = change(true);
+  set_ = error == 0;
+  return error;
+}
+
+int ImmutableFlag::change(bool on) const {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int flags = 0;
+  int error = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    error = errno;
+  } else {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
+  }
+  ::close(fd);
+  return error;
+}
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)), immutable_(path_) {
+  ::chmod(path_.c_str(), 0444);
+  active_ = ::geteuid() != 0 || immutable_.set() == 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  immutable_.clear();  // first: the mode of an immutable file cannot change
+  ::chmod(path_.c_str(), 0644);
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {

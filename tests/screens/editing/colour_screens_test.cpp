@@ -16,13 +16,11 @@ namespace {
 
 namespace offsets = testing::offsets;
 using forms::Key;
+using testing::Caption;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
 using testing::WordAt;
-
-// How a current-value label writes a number: a blank in front of 0 and above.
-std::string Shown(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
 
 // The word stored for a colour number, and the number shown for a stored word, with 16-bit
 // wrap-around.
@@ -55,11 +53,7 @@ class ExpectedRow {
       cells_[static_cast<std::size_t>(col) + i] = text[i];
     return *this;
   }
-  std::string utf8() const {
-    std::string out;
-    for (char32_t c : cells_) forms::AppendUtf8(out, c);
-    return out;
-  }
+  std::string utf8() const { return testing::Utf8(cells_); }
 
  private:
   std::u32string cells_ = std::u32string(forms::kScreenCols, U' ');
@@ -123,7 +117,8 @@ TEST_P(ColourRowTest, ShowsTheStoredWordAsAColourAndWritesOnlyItsOwnWord) {
   ASSERT_EQ(s.active(), &s.form(row.form));
 
   forms::Form& form = s.form(row.form);
-  EXPECT_EQ(form.label(row.label).caption, Shown(ShownColour(WordAt(original, row.field.offset))));
+  EXPECT_EQ(form.label(row.label).caption,
+            Caption(ShownColour(WordAt(original, row.field.offset))));
   // The surface is named on the box's middle row, left of the box.
   const forms::Control& box = form.control(row.box);
   const std::string in_front =
@@ -139,7 +134,7 @@ TEST_P(ColourRowTest, ShowsTheStoredWordAsAColourAndWritesOnlyItsOwnWord) {
   PutWord(expected, row.field.offset, Stored(colour));
   EXPECT_EQ(Difference(s.bytes(), expected), "");
   EXPECT_EQ(WordAt(s.bytes(), row.field.offset), Stored(colour));
-  EXPECT_EQ(form.label(row.label).caption, Shown(colour));
+  EXPECT_EQ(form.label(row.label).caption, Caption(colour));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllColourRows, ColourRowTest,
@@ -249,7 +244,7 @@ TEST_F(ColourScreens, AKeystrokeThatWouldOverflowBeepsAndWritesNothing) {
     EXPECT_EQ(s.app().beeps(), beeps + 1);
     EXPECT_EQ(ce0.text_box("Text1").text(), r.before);
     EXPECT_EQ(Difference(s.bytes(), before), "");
-    EXPECT_EQ(ce0.label("Label4").caption, Shown(std::stoi(r.before)));
+    EXPECT_EQ(ce0.label("Label4").caption, Caption(std::stoi(r.before)));
     EXPECT_EQ(s.active(), &ce0);
   }
   // The box goes on taking keys.

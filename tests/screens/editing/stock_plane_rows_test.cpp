@@ -22,6 +22,7 @@ namespace offsets = testing::offsets;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
+using testing::Utf8;
 using testing::WordAt;
 
 struct PlaneRowCase {
@@ -134,22 +135,12 @@ class ScreenText {
     return std::nullopt;
   }
 
-  std::string row(int r) const {
-    std::string out;
-    for (char32_t glyph : rows_[static_cast<std::size_t>(r)]) forms::AppendUtf8(out, glyph);
-    return out;
-  }
+  std::string row(int r) const { return Utf8(rows_[static_cast<std::size_t>(r)]); }
 
  private:
   static bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
   std::vector<std::u32string> rows_;
 };
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t glyph : text) forms::AppendUtf8(out, glyph);
-  return out;
-}
 
 // Random bytes, with a different word at every offset that a power or colour row uses, so
 // that a row reading or writing another plane's word shows.

@@ -3,8 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,43 +78,20 @@ std::string RowsText(const forms::Screen& screen, int first_row, int rows, int c
   return text;
 }
 
-// Opens the session's file again, as the start screen would, after making it readable only.
-// Root ignores permission bits, so there the file is made immutable as well; the flag is
-// taken off again before the session's directory is removed.
-class ReadOnlyFile {
+// The session's file made readable only and opened again, as the start screen would open it.
+class ReopenedReadOnly {
  public:
-  explicit ReadOnlyFile(Session& session) : path_(session.file_path()) {
+  explicit ReopenedReadOnly(Session& session) : file_(session.file_path()) {
     session.program().file.close();
-    chmod(path_.c_str(), 0444);
-    if (geteuid() == 0) immutable_ = SetImmutable(true);
-    session.program().file.open(path_);
+    session.program().file.open(session.file_path());
     read_only_ = session.program().file.access() == air::Access::ReadOnly;
   }
-  ~ReadOnlyFile() {
-    if (immutable_) SetImmutable(false);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   // False where the file system lets root write anyway (no immutable flag there).
   bool read_only() const { return read_only_; }
 
  private:
-  bool SetImmutable(bool on) const {
-    int fd = ::open(path_.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
-
-  std::string path_;
-  bool immutable_ = false;
+  testing::ReadOnlyFile file_;
   bool read_only_ = false;
 };
 
@@ -375,7 +350,7 @@ TEST(NameAndReferenceEdits, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   constexpr std::size_t kShift = offsets::kLayout4.shift;
   const std::string file = WithLayoutCode(RandomBytes(4096, 15), offsets::kLayout4.code);
   Session s(file);
-  ReadOnlyFile read_only(s);
+  const ReopenedReadOnly read_only(s);
   if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
   s.show(FormId::text);
   EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + kShift, kNameWidth));
@@ -623,7 +598,7 @@ TEST_P(Editor, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   const EditorCase c = GetParam();
   const std::string file = File(4096, 25);
   Session s(file);
-  ReadOnlyFile read_only(s);
+  const ReopenedReadOnly read_only(s);
   if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
   Open(s);
   EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset, kDescriptionWidth));

@@ -3,15 +3,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <ostream>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -560,49 +557,6 @@ std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& param) {
 
 INSTANTIATE_TEST_SUITE_P(SevenScreens, ValueScreenTest, ::testing::ValuesIn(kScreens), ScreenName);
 
-// --- A file that could be opened only for reading -----------------------------------------
-
-// Root writes through permission bits, so the file is also made immutable, which the open's
-// read-write and write-only attempts cannot pass either.
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
-    ::chmod(path_.c_str(), 0444);
-    if (::geteuid() != 0) {
-      ok_ = true;
-      return;
-    }
-    const int fd = ::open(path_.c_str(), O_RDONLY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    if (fd >= 0) ::close(fd);
-    ok_ = immutable_;
-  }
-  ~ReadOnlyFile() {
-    if (immutable_) {
-      const int fd = ::open(path_.c_str(), O_RDONLY);
-      int flags = 0;
-      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-      }
-      if (fd >= 0) ::close(fd);
-    }
-    ::chmod(path_.c_str(), 0644);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string path_;
-  bool immutable_ = false;
-  bool ok_ = false;
-};
-
 struct ModuleCase {
   const char* module;
   FormId form;
@@ -625,8 +579,8 @@ TEST_P(ValueReadOnlyTest, ShowsTheFileAndEndsAtTheFirstKeystroke) {
   const std::string original = WithLayoutCode(RandomBytes(4096, 13), offsets::kLayout4.code);
   Session session(original);
   session.program().file.close();
-  ReadOnlyFile read_only(session.file_path());
-  if (!read_only.ok()) GTEST_SKIP() << "the file cannot be made read-only for this user";
+  const testing::ReadOnlyFile read_only(session.file_path());
+  if (!read_only.active()) GTEST_SKIP() << "the file cannot be made read-only for this user";
   session.program().file.open("TEST.AIR");
   ASSERT_EQ(session.program().file.access(), air::Access::ReadOnly);
 
