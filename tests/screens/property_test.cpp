@@ -291,12 +291,6 @@ std::vector<FormId> PathTo(FormId target) {
 
 FormId IdOf(const forms::Form& form) { return static_cast<FormId>(form.order()); }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string Quoted(std::string_view bytes) {
   std::string out = "\"";
   for (const char c : bytes) {
@@ -1057,7 +1051,7 @@ class Walk {
 
   static bool IsExitButton(const forms::Control* control) {
     return control && control->kind() == forms::ControlKind::Button &&
-           Trimmed(static_cast<const forms::Button*>(control)->caption) == "EXIT";
+           testing::TrimBlanks(static_cast<const forms::Button*>(control)->caption) == "EXIT";
   }
 
   bool would_exit(const Event& event) {
@@ -1187,15 +1181,14 @@ class Walk {
 
   // A press on the middle of a control of the active form, if nothing covers it.
   std::optional<Event> press_control(forms::Form& f, std::string_view name) {
-    const forms::Control& c = f.control(name);
-    const int row = f.row + 1 + c.row + c.height / 2, col = f.col + 1 + c.col + c.width / 2;
-    if (top_form_at(row, col) != &f || !c.visible) return std::nullopt;
+    const auto [row, col] = testing::ControlMiddle(f, name);
+    if (top_form_at(row, col) != &f || !f.control(name).visible) return std::nullopt;
     return PressEvent(row, col);
   }
 
   std::optional<Event> double_press_entry(forms::Form& f, const forms::ListBase& list, int entry) {
     if (entry < 0 || entry >= list.count() || list.count() > list.height - 2) return std::nullopt;
-    const int row = f.row + 1 + list.row + 1 + entry, col = f.col + 1 + list.col + list.width / 2;
+    const auto [row, col] = testing::ListEntryCell(f, list, entry);
     if (top_form_at(row, col) != &f) return std::nullopt;
     if (Chance(rng_, 0.3)) return DoubleClickEvent(row, col);
     pending_.push_back(PressEvent(row, col, true));
