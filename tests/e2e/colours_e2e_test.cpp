@@ -25,13 +25,8 @@ std::int16_t Stored(int colour) { return static_cast<std::int16_t>(colour - 4096
 // at row 1; the colour forms at row 7, column 8.
 TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   AircraftDir dir(testing::RandomBytes(2048, 20240));
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-
-  // The file list has the focus: highlight the file and open it.
-  session.send_keys({"Down", "Enter"});
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenTheFile(session));
   ASSERT_TRUE(session.wait_for("External Colors"));
 
   session.click(15, 50);  // "External Colors", Check8 at (10, 36)
@@ -63,7 +58,7 @@ TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   ASSERT_TRUE(session.wait_for(Shows(21, 44, U" 9 "), "Label14 showing 9"));
 
   session.click(10, 61);  // RETURN, Command1 at (1, 48)
-  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
   EXPECT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
         for (const std::string& row : rows)

@@ -66,7 +66,7 @@ TEST(CommandLineEndToEnd, AnAircraftFileIsOpenedWithTheMenuShown) {
   TmuxSession session(options);
 
   // As if highlighted and opened with Enter: the menu is up, over the start screen.
-  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
   TypeNumberOfEngines(session, U" 7", "4");
 
   // FILES closes it and shows the start screen in the file's directory.

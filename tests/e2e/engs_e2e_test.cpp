@@ -36,13 +36,8 @@ std::string EnginesFile() {
 // plus the control's place: Label9 at (4, 34) is row 9, column 43; Label11 at (10, 34) row 15.
 TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   AircraftDir dir(EnginesFile());
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-
-  // The file list has the focus: highlight the file and open it.
-  session.send_keys({"Down", "Enter"});
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenTheFile(session));
   ASSERT_TRUE(session.wait_for("Engines and Speed"));
   // The first choice has the focus on the menu.
   session.send_keys({"Space"});
@@ -64,8 +59,7 @@ TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   session.click(7, 59);  // RETURN, Command1 at (1, 46)
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
-        return Anywhere(rows, "Choose which parameter you wish to modify") &&
-               !Anywhere(rows, "Number of Engines");
+        return Anywhere(rows, kMenuCaption) && !Anywhere(rows, "Number of Engines");
       },
       "the menu in front and the engines screen gone"));
 

@@ -35,7 +35,6 @@ namespace offsets = veldanor::testing::offsets;
 using veldanor::testing::PutWord;
 using veldanor::testing::WordAt;
 
-constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 constexpr std::string_view kStdout = "stdout.txt";
 
 std::size_t ShiftFor(int layout_code) {
@@ -100,12 +99,6 @@ class PlaneDirectory : public AircraftDir {
   return ::testing::AssertionFailure()
          << "standard output holds \"" << text << "\", not the report \"" << message
          << " in module " << padded << " at address ...\"";
-}
-
-::testing::AssertionResult OpenFromTheList(TmuxSession& session) {
-  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
-  session.send_keys({"Down", "Enter"});
-  return session.wait_for(kMenuCaption);
 }
 
 ScreenPredicate LabelShows(int row, int col, int value) {
@@ -180,7 +173,7 @@ Route FuelRoute() {
 // The name box at row 3, column 30, overtyped from its start; the file holds all 30 bytes of
 // the name, so a keystroke is one write.
 Route TextRoute() {
-  return {"TEXT", 18, 30, "Choose a white box, PRESS INSERT, then type-over text", 1, [](int code) {
+  return {"TEXT", 18, 30, std::string(kTextCaption), 1, [](int code) {
             const std::size_t name = offsets::kPlaneName.at(ShiftFor(code));
             auto overtyped = [name](std::string typed, std::size_t at) {
               return [typed, name, at](std::string& file) { file.replace(name + at, 1, typed); };
@@ -219,14 +212,13 @@ TEST_P(WriteFault, EndsWithTheReportAndKeepsEveryEditBeforeIt) {
   ASSERT_EQ(edits.size(), 4u);
 
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   options.environment = {SanitizerOptionsUnderTrace()};
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.click(route.choice_row, route.choice_col);
   ASSERT_TRUE(session.wait_for(route.shown));
 
@@ -279,12 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A write that a signal interrupts before any byte went out is made again: no failure.
 TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
   PlaneDirectory plane(4, 2048, 31);
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   options.environment = {SanitizerOptionsUnderTrace()};
   TmuxSession session(options);
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});
   ASSERT_TRUE(session.wait_for("Number of Engines"));
 
@@ -311,13 +302,12 @@ TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
 TEST(FileFault, AFileMadeImmutableUnderTheProgramEndsTheNextWrite) {
   PlaneDirectory plane(4, 2048, 7);
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});  // the menu's first choice: Engines and Speed
   ASSERT_TRUE(session.wait_for("Number of Engines"));
   session.send_text("5");
@@ -399,13 +389,12 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
   // The report goes where there is room.
   const veldanor::testing::TempDir elsewhere;
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = disk.path();
+  SessionOptions options = StartIn(disk.path());
   options.stdout_to = elsewhere.file(kStdout);
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});
   ASSERT_TRUE(session.wait_for("Number of Engines"));
   ASSERT_TRUE(session.wait_for(LabelShows(9, 43, 0), "EngineCount of the empty file"));
@@ -422,15 +411,14 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
 TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
   PlaneDirectory plane(3, 2048, 99);
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   // Every write into a file fails; the reader opens the pipe and closes it at once.
   options.before_program = recorder.before_program() +
                            "; ulimit -f 0; trap '' XFSZ; mkfifo report.pipe && "
                            "{ (exec 3<report.pipe) & } && exec >report.pipe";
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});
   ASSERT_TRUE(session.wait_for("Number of Engines"));
   session.send_text("2");
@@ -451,11 +439,10 @@ struct ShownValue {
 
 TEST(KillNine, LeavesEveryValueThatALabelShowedInTheFile) {
   PlaneDirectory plane(3, 2048, 4242);
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   TmuxSession session(options);
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
 
   struct Visit {
     int choice_row, choice_col;

@@ -105,10 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The program against hostile names and texts.
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
-constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
-constexpr std::string_view kTextCaption = "Choose a white box, PRESS INSERT, then type-over text";
-
 // The layout of a tree, the same for the hostile and the harmless one so that one script
 // walks both: the start directory's files and subdirectories, the last subdirectory (in the
 // list's order) holding one aircraft file and one subdirectory of its own.
@@ -333,8 +329,7 @@ class CompiledLocale {
   const veldanor::testing::TempDir root("veldanor-hostile");
   Build(tree, root.path());
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = root.path();
+  SessionOptions options = StartIn(root.path());
   options.environment = environment;
   options.environment.push_back("TERM="s + kind.term);
   options.before_program = recorder.before_program();

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 using veldanor::testing::OldMouseReport;
 using veldanor::testing::PutWord;
 
-constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 // LayoutCode 3: every value lies at its listed offset.
 constexpr std::size_t kDryWeight = veldanor::testing::offsets::kDryWeight.offset;
 constexpr std::size_t kName = veldanor::testing::offsets::kPlaneName.offset;
@@ -40,18 +39,10 @@ std::string PlaneFile() {
   return bytes;
 }
 
-SessionOptions StartingIn(const fs::path& directory) {
-  SessionOptions options;
-  options.working_directory = directory;
-  return options;
-}
-
 // Screen places: "Aircraft Properties" on the menu at row 6, column 47; on that screen the
 // Dry Weight box's text from row 10, column 35, and its current value at row 10, column 42.
 ::testing::AssertionResult OpenDryWeight(TmuxSession& session) {
-  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
-  session.send_keys({"Down", "Enter"});
-  if (auto shown = session.wait_for(kMenuCaption); !shown) return shown;
+  if (auto opened = OpenTheFile(session); !opened) return opened;
   session.click(6, 47);
   if (auto shown = session.wait_for("Dry Weight (lbs):"); !shown) return shown;
   session.click(10, 36);
@@ -103,7 +94,7 @@ class RawBytesIntoAValueBox : public ::testing::TestWithParam<ValueBoxCase> {};
 TEST_P(RawBytesIntoAValueBox, TypeNothingButTheirKeys) {
   const ValueBoxCase& c = GetParam();
   AircraftDir dir(PlaneFile());
-  TmuxSession session(StartingIn(dir.path()));
+  TmuxSession session(StartIn(dir.path()));
   ASSERT_TRUE(OpenDryWeight(session));
   session.send_text("25");
   ASSERT_TRUE(session.wait_for(DryWeightShows("25"), "25 in the box"));
@@ -145,10 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 // its cursor on the first character.
 TEST(RawBytesIntoTheNameBox, KeypadEnterOvertypesNothing) {
   AircraftDir dir(PlaneFile());
-  TmuxSession session(StartingIn(dir.path()));
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-  session.send_keys({"Down", "Enter"});
-  ASSERT_TRUE(session.wait_for(kMenuCaption));
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(OpenTheFile(session));
   session.click(18, 30);
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Test Plane"), "the name"));
   session.send_keys({"IC"});  // overtype
@@ -180,7 +169,7 @@ class StoppedAndContinued : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StoppedAndContinued, TakesTheTerminalBackBeforeTheNextKey) {
   const StopCase& c = GetParam();
   AircraftDir dir(PlaneFile());
-  SessionOptions options = StartingIn(dir.path());
+  SessionOptions options = StartIn(dir.path());
   options.job_control = c.job_control;
   TmuxSession session(options);
   ASSERT_TRUE(OpenDryWeight(session));
@@ -229,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CopyOutcomes, StayUntilAKeyOrAPressNotForAReleaseMotionOrTheWheel) {
   AircraftDir dir(PlaneFile());
   ASSERT_TRUE(fs::create_directory(dir.path() / "TEST.OLD"));  // the copy fails
-  TmuxSession session(StartingIn(dir.path()));
-  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(session.wait_for(kStartCaption));
   // COPY FILES on the start screen, then COPY on the reminder, both clicked.
   session.click(14, 45);
   ASSERT_TRUE(session.wait_for("Would you like"));

@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMenuCaption = " Choose which parameter you wish to modify ";
+// As the menu's frame writes it, between blanks.
+const std::string kFramedMenuCaption = " " + std::string(kMenuCaption) + " ";
 
 // A directory of aircraft files to start the program in, removed afterwards.
 class AircraftTree {
@@ -87,13 +88,12 @@ class StartE2e : public ::testing::Test {
   StartE2e() : session_(InTree(tree_)) {}
 
   static SessionOptions InTree(const AircraftTree& tree) {
-    SessionOptions options;
-    options.working_directory = tree.root();
+    SessionOptions options = StartIn(tree.root());
     return options;
   }
 
   void SetUp() override {
-    ASSERT_TRUE(session_.wait_for("VELDANOR 2.2"));
+    ASSERT_TRUE(session_.wait_for(kStartCaption));
     ASSERT_TRUE(session_.wait_for(FilesShown({"ROOT.AIR", "SECOND.AIR"}), "the start files"));
   }
 
@@ -161,7 +161,7 @@ TEST_F(StartE2e, MouseAloneEntersADirectoryOpensAFileAndGoesBack) {
 
   // FILES, by mouse, on the menu's lower left.
   session_.click(18, 18);
-  ASSERT_TRUE(session_.wait_for("VELDANOR 2.2"));
+  ASSERT_TRUE(session_.wait_for(kStartCaption));
   EXPECT_TRUE(session_.wait_for(FilesShown({"IN.AIR"}), "the lists as left"));
 
   // Up again by the level above, then EXIT by mouse.
@@ -236,8 +236,7 @@ TEST_P(FailingOpenE2e, TheMenuReachesTheTerminalBeforeTheReport) {
   const FailingOpen& c = GetParam();
   AircraftTree tree;
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = tree.root();
+  SessionOptions options = StartIn(tree.root());
   options.before_program = recorder.before_program();
   // The report comes on the terminal; with no terminal for standard input no key is awaited.
   options.stdin_from = "/dev/null";
@@ -262,7 +261,7 @@ TEST_P(FailingOpenE2e, TheMenuReachesTheTerminalBeforeTheReport) {
   const std::string written = TextWritten(recorder.settled());
   const std::size_t report = written.find(c.message + " in module TESTFORM");
   ASSERT_NE(report, std::string::npos) << "no report in:\n" << written;
-  const std::size_t menu = written.find(kMenuCaption);
+  const std::size_t menu = written.find(kFramedMenuCaption);
   ASSERT_NE(menu, std::string::npos) << "the menu never reached the terminal:\n" << written;
   EXPECT_LT(menu, report);
 }

@@ -36,21 +36,16 @@ std::string NamedFile(std::string_view description) {
 
 // Opens the one file of the list and the name and reference screen from the menu.
 ::testing::AssertionResult OpenText(TmuxSession& session) {
-  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
-  session.send_keys({"Down", "Enter"});
-  if (auto shown = session.wait_for("Choose which parameter you wish to modify"); !shown)
-    return shown;
+  if (auto opened = OpenTheFile(session); !opened) return opened;
   session.click(18, 30);  // "Text", Check9 at (13, 19) of the menu at (4, 8)
-  return session.wait_for("Choose a white box, PRESS INSERT, then type-over text");
+  return session.wait_for(kTextCaption);
 }
 
 // Screen places on `text` (the whole screen, inside from row 1, column 1): the name box at
 // (2, 29) is row 3, column 30; EXIT at (20, 64) has its caption on row 22.
 TEST(TextEndToEnd, ThePlaneNameIsChangedByOvertypingInARealTerminal) {
   AircraftDir dir(NamedFile(""));
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
+  TmuxSession session(StartIn(dir));
   ASSERT_TRUE(OpenText(session));
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Café Plane"), "the name with its accent"));
 
@@ -81,9 +76,7 @@ TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
   name.resize(30, '\0');
   bytes.replace(kDemoName, name.size(), name);
   AircraftDir dir(bytes);
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
+  TmuxSession session(StartIn(dir));
   ASSERT_TRUE(OpenText(session));
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Demo Single Trainer"), "the name"));
 
@@ -111,9 +104,7 @@ TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
 // The editor at (11, 27): its box's text from row 13, column 30; DONE's caption on row 22.
 TEST(TextEndToEnd, ADescriptionWithAccentsAndLineBreaksIsShownAndEdited) {
   AircraftDir dir(NamedFile("Line one \x82\r\nLine two"));
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
+  TmuxSession session(StartIn(dir));
   ASSERT_TRUE(OpenText(session));
 
   session.click(3, 5);  // "FS5.0a Cessna", Check1 at (2, 2)

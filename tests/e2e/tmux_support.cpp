@@ -587,17 +587,19 @@ AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
 
 std::string AircraftDir::now() const { return testing::ReadFileIfAny(file()); }
 
-SessionOptions StartIn(const AircraftDir& dir) {
+SessionOptions StartIn(const fs::path& directory) {
   SessionOptions options;
-  options.working_directory = dir.path();
+  options.working_directory = directory;
   return options;
 }
+
+SessionOptions StartIn(const AircraftDir& dir) { return StartIn(dir.path()); }
 
 ::testing::AssertionResult OpenTheFile(TmuxSession& session) {
   if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
   // The file list has the focus at the start.
   session.send_keys({"Down", "Enter"});
-  return session.wait_for("Choose which parameter you wish to modify");
+  return session.wait_for(kMenuCaption);
 }
 
 std::u32string Columns(const std::string& utf8) {

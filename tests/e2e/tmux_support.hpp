@@ -42,6 +42,12 @@ using ScreenPredicate = std::function<bool(const ScreenRows&)>;
 
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
+// The captions by which a test knows the start screen, the menu and the name screen.
+inline constexpr std::string_view kStartCaption = "VELDANOR 2.2";
+inline constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
+inline constexpr std::string_view kTextCaption =
+    "Choose a white box, PRESS INSERT, then type-over text";
+
 struct SessionOptions {
   // Where the program starts; empty: a fresh empty directory of the session's own.
   std::filesystem::path working_directory;
@@ -190,7 +196,8 @@ class TmuxSession {
   int exit_status_ = -1;
 };
 
-// Options that start the program in the aircraft directory.
+// Options that start the program in the directory.
+SessionOptions StartIn(const std::filesystem::path& directory);
 SessionOptions StartIn(const AircraftDir& dir);
 // From the start screen in an aircraft directory: the one file highlighted and opened, and the
 // parameter menu in front.

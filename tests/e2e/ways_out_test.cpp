@@ -17,7 +17,6 @@
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
 // The start screen's inside begins at row 5, column 9; its EXIT button Command1 stands at
 // row 11, column 26 of it, 3 x 8.
 constexpr int kExitButtonRow = 5 + 11 + 1;
@@ -89,8 +88,7 @@ TEST_P(FailureReport, StandsOnThePlainConsoleUntilAKey) {
   plane[4] = 4;  // LayoutCode
   const AircraftDir directory(plane);
 
-  SessionOptions options;
-  options.working_directory = directory.path();
+  SessionOptions options = StartIn(directory.path());
   // No file may be written past its start: the first edit fails.
   options.before_program = "ulimit -f 0; trap '' XFSZ";
   options.job_control = true;  // so that a stop by Ctrl+Z would show
