@@ -77,10 +77,7 @@ TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   PutWord(expected, testing::offsets::kColourFs50aLearjetFusVertStab.offset, Stored(5));
   PutWord(expected, testing::offsets::kColourFs50aLearjetWingHorStEngMnts.offset, Stored(12));
   PutWord(expected, testing::offsets::kColourFs50aLearjetWingTankFins.offset, Stored(9));
-  const std::string written = dir.now();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 }  // namespace

@@ -74,8 +74,7 @@ TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   ASSERT_EQ(written.size(), expected.size());
   EXPECT_EQ(WordAt(written, kEngines), 4);
   EXPECT_EQ(WordAt(written, kOverspeed), 4980);
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(SameBytes(expected, written));
 }
 
 }  // namespace

@@ -72,21 +72,6 @@ class PlaneDirectory : public AircraftDir {
   int layout_code_;
 };
 
-// The first difference between two files' bytes, for a failure message.
-::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
-  if (expected == actual) return ::testing::AssertionSuccess();
-  if (expected.size() != actual.size())
-    return ::testing::AssertionFailure()
-           << "the file has " << actual.size() << " bytes, not " << expected.size();
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] != actual[i])
-      return ::testing::AssertionFailure()
-             << "byte " << i << " is " << (static_cast<unsigned char>(actual[i]) + 0) << ", not "
-             << (static_cast<unsigned char>(expected[i]) + 0);
-  }
-  return ::testing::AssertionFailure();
-}
-
 // The failure report as standard output holds it when it is a file.
 ::testing::AssertionResult ReportIs(const fs::path& out, const std::string& message,
                                     const std::string& module) {

@@ -59,20 +59,6 @@ ScreenPredicate DryWeightShows(const std::string& text) {
   };
 }
 
-::testing::AssertionResult FileHolds(const AircraftDir& dir, const std::string& expected) {
-  const std::string written = dir.now();
-  if (written.size() != expected.size())
-    return ::testing::AssertionFailure() << "the file has " << written.size() << " bytes";
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (written[i] != expected[i]) {
-      return ::testing::AssertionFailure()
-             << "byte " << i << " is " << (static_cast<unsigned char>(written[i]) + 0) << ", not "
-             << (static_cast<unsigned char>(expected[i]) + 0);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 std::string WithDryWeight(std::string bytes, int value) {
   PutWord(bytes, kDryWeight, static_cast<std::int16_t>(value));
   return bytes;
@@ -104,7 +90,7 @@ TEST_P(RawBytesIntoAValueBox, TypeNothingButTheirKeys) {
   if (!c.then_keys.empty()) session.send_keys(c.then_keys);
   session.send_text(c.then_typed);
   ASSERT_TRUE(session.wait_for(DryWeightShows(c.shown), c.shown + " in the box and written"));
-  EXPECT_TRUE(FileHolds(dir, WithDryWeight(dir.original(), std::stoi(c.shown))));
+  EXPECT_TRUE(SameBytes(WithDryWeight(dir.original(), std::stoi(c.shown)), dir.now()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +132,7 @@ TEST(RawBytesIntoTheNameBox, KeypadEnterOvertypesNothing) {
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Best Plane"), "the name overtyped"));
   std::string expected = dir.original();
   expected[kName] = 'B';
-  EXPECT_TRUE(FileHolds(dir, expected));
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 bool InputModesOn(const TmuxSession& session) {
@@ -189,7 +175,7 @@ TEST_P(StoppedAndContinued, TakesTheTerminalBackBeforeTheNextKey) {
   session.send_bytes("\033[C");
   session.send_text("1");
   ASSERT_TRUE(session.wait_for(DryWeightShows("215"), "215 in the box and written"));
-  EXPECT_TRUE(FileHolds(dir, WithDryWeight(dir.original(), 215)));
+  EXPECT_TRUE(SameBytes(WithDryWeight(dir.original(), 215), dir.now()));
 }
 
 void CtrlZAndFg(TmuxSession& session) {

@@ -61,10 +61,7 @@ TEST(TextEndToEnd, ThePlaneNameIsChangedByOvertypingInARealTerminal) {
   std::string expected = dir.original();
   expected[kName] = 'X';
   expected[kName + 1] = '\x81';  // ü
-  const std::string written = dir.now();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 // The plane name of a demo file: 19 characters and 11 NUL bytes, LayoutCode 3.
@@ -95,10 +92,7 @@ TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
   std::string typed = "XDemo Single Trainer\x82";
   typed.resize(30, '\0');
   expected.replace(kDemoName, typed.size(), typed);
-  const std::string written = dir.now();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 // The editor at (11, 27): its box's text from row 13, column 30; DONE's caption on row 22.

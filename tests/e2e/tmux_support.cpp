@@ -587,6 +587,20 @@ AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
 
 std::string AircraftDir::now() const { return testing::ReadFileIfAny(file()); }
 
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  if (expected.size() != actual.size())
+    return ::testing::AssertionFailure()
+           << "the file has " << actual.size() << " bytes, not " << expected.size();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] != actual[i])
+      return ::testing::AssertionFailure()
+             << "byte " << i << " is " << (static_cast<unsigned char>(actual[i]) + 0) << ", not "
+             << (static_cast<unsigned char>(expected[i]) + 0);
+  }
+  return ::testing::AssertionFailure();
+}
+
 SessionOptions StartIn(const fs::path& directory) {
   SessionOptions options;
   options.working_directory = directory;

@@ -196,6 +196,9 @@ class TmuxSession {
   int exit_status_ = -1;
 };
 
+// Whether a file holds the expected bytes; else its size or the first byte that differs.
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual);
+
 // Options that start the program in the directory.
 SessionOptions StartIn(const std::filesystem::path& directory);
 SessionOptions StartIn(const AircraftDir& dir);
