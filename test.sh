@@ -6,7 +6,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev libgtest-dev tmux strace libbenchmark-dev lintian dpkg-dev file
 
 build="$here/build/test"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON -DVELDANOR_BENCHMARKS=ON
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON -DVELDANOR_BENCHMARKS=ON \
+  -DVELDANOR_WERROR=ON
 cmake --build "$build" -j"$(nproc)"
 
 # The fuzz targets, built with clang (fuzz/run.sh installs clang and libclang-rt-14-dev, the

@@ -24,6 +24,7 @@
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
+#include "support/outside_forms.hpp"
 
 namespace {
 
@@ -59,6 +60,7 @@ class OpenScreen {
     // The start screen reads the current directory, and the file opens relative to it.
     cwd_.enter(dir_.path());
     program_ = std::make_unique<app::Program>();
+    outside_.attach(program_->app);
     program_->start();
     program_->screens.show(FormId::Chpar);
     program_->file.open("BENCH.AIR");
@@ -66,6 +68,7 @@ class OpenScreen {
   }
 
   forms::Application& app() { return program_->app; }
+  int beeps() const { return outside_.beeps(); }
   forms::TextBox& box(FormId screen, std::string_view name) {
     return program_->screens.form(screen).text_box(name);
   }
@@ -83,6 +86,7 @@ class OpenScreen {
   bench::TempDir dir_;
   std::string path_;
   testing::CurrentDirectory cwd_;
+  testing::OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
   forms::Screen screen_;
 };
@@ -148,14 +152,14 @@ void BM_KeystrokeRefused(benchmark::State& state) {
     state.SkipWithError("the box did not take 9999");
     return;
   }
-  const int beeps_before = open.app().beeps();
+  const int beeps_before = open.beeps();
 
   bench::IoCallMeter meter;
   meter.start();
   for (auto _ : state) open.keystroke(forms::Type(U'9'));
   const bench::IoCalls calls = meter.stop();
 
-  if (box.text() != "9999" || open.app().beeps() - beeps_before != state.iterations()) {
+  if (box.text() != "9999" || open.beeps() - beeps_before != state.iterations()) {
     state.SkipWithError("the overflowing digit was not refused");
     return;
   }

@@ -4,7 +4,7 @@
 #
 #   bench/run.sh [google-benchmark options...]   e.g. --benchmark_repetitions=5
 #
-# Nothing here is asserted: the figures are for reading, and for docs/PERFORMANCE.md.
+# Nothing here is asserted: the figures are for reading, and for doc/PERFORMANCE.md.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev libbenchmark-dev

@@ -91,9 +91,11 @@ struct Harness {
   forms::Form form{kFormSpec, kControls};
   Box boxes[2];
   std::size_t limit;
+  int beeps = 0;  // heard through on_beep, as the terminal would
   std::unique_ptr<forms::Screen> screen = std::make_unique<forms::Screen>();
 
   explicit Harness(std::size_t max_length) : limit(max_length) {
+    app.on_beep = [this] { ++beeps; };
     app.add(form);
     boxes[0].control = &form.text_box("Text1");
     boxes[1].control = &form.text_box("Text2");
@@ -152,7 +154,7 @@ struct Harness {
     const std::size_t at = t.cursor_pos();
     const bool insert = app.insert_mode();
     const int changes = box->changes;
-    const int beeps = app.beeps();
+    const int beeps_before = beeps;
 
     // What the key makes of the text, if it edits it; refused when it would not fit.
     std::optional<std::string> edited;
@@ -222,7 +224,7 @@ struct Harness {
     } else {
       FUZZ_CHECK(t.text() == before, "key %d changed the text", static_cast<int>(event.key));
       FUZZ_CHECK(box->changes == changes);
-      if (refused) FUZZ_CHECK(app.beeps() == beeps + 1);
+      if (refused) FUZZ_CHECK(beeps == beeps_before + 1);
     }
     if (event.key == Key::Insert) FUZZ_CHECK(app.insert_mode() == !insert);
     // End stops before the padding, and on a single line goes right up to it.

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Captures the start screen, the parameter menu and an editing screen of the real program, as
-# text, into docs/screens/*.txt, and writes them into README.md between the markers
-# <!-- screens:start --> and <!-- screens:end -->, so that the pictures stay true.
+# text into doc/screens/*.txt and as colour pictures into doc/screens/*.png, and writes them
+# into README.md between the markers <!-- screens:start --> and <!-- screens:end -->, so that
+# the pictures stay true. Any step that fails ends the run with a non-zero status.
 #
 #   tools/capture_screens.sh
 #
 # The program runs in an 80 x 25 tmux pane of its own (no tmux configuration is read) in the
 # directory /tmp/FLTSIM5/SIM, filled with the demo files of veldanor_make_demo; the directory
-# is made for the run and removed after it. Colours do not show in the text.
+# is made for the run and removed after it. An xterm on a virtual X display (Xvfb) shows the
+# same pane through `tmux attach`, so the keys are sent once and the text and the picture of a
+# screen show the same moment. The xterm has a fixed font, size and colours and reads no user
+# resources, so the pictures come out the same on every machine with the same packages.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev tmux
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev tmux \
+  xvfb xterm x11-apps netpbm optipng fonts-dejavu-core
 
 build="$here/build/release"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -25,14 +30,60 @@ fi
 scratch="$(mktemp -d)"
 socket="$scratch/tmux.sock"
 tmux_() { env -u TMUX -u TMUX_PANE tmux -u -f /dev/null -S "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$top" "$scratch"' EXIT
+xvfb_pid=
+xterm_pid=
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  for pid in $xterm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$top" "$scratch"
+}
+trap cleanup EXIT
+fail() {
+  echo "capture_screens: $*" >&2
+  exit 1
+}
 mkdir "$top/SIM"
 "$build/veldanor_make_demo" "$top/SIM" >/dev/null
 
 pane=screens:0.0
 tmux_ new-session -d -s screens -x 80 -y 25 -c "$top/SIM" sleep 600 \; \
-  set-option -g status off \; \
-  respawn-pane -k -t "$pane" -c "$top/SIM" \
+  set-option -g status off
+
+# The X server picks a free display and writes its number when it is ready for clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$scratch/display" \
+  2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  sleep 0.05
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not become ready"
+DISPLAY=":$(head -n 1 "$scratch/display")"
+export DISPLAY
+
+# HOME and XENVIRONMENT keep the user's X resources out; no internal border, no scroll bar and
+# a steady cursor, so that nothing but the 80 x 25 cells is in the picture.
+title=veldanor-screens
+: >"$scratch/Xresources"
+env -u TMUX -u TMUX_PANE HOME="$scratch" XENVIRONMENT="$scratch/Xresources" LC_ALL=C.UTF-8 \
+  xterm -T "$title" -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 12 -b 0 -bw 0 +sb -u8 \
+  -tn xterm-256color -xrm 'XTerm*cursorBlink: false' \
+  -e tmux -u -S "$socket" attach-session -t screens 2>"$scratch/xterm.log" &
+xterm_pid=$!
+client_size=
+for _ in $(seq 200); do
+  client_size="$(tmux_ list-clients -F '#{client_width}x#{client_height}' 2>/dev/null)"
+  [ -n "$client_size" ] && break
+  kill -0 "$xterm_pid" 2>/dev/null || fail "xterm did not start: $(cat "$scratch/xterm.log")"
+  sleep 0.05
+done
+[ "$client_size" = 80x25 ] || fail "the xterm shows ${client_size:-nothing}, not 80 x 25"
+
+tmux_ respawn-pane -k -t "$pane" -c "$top/SIM" \
   env -u LC_ALL -u NO_COLOR TERM=tmux-256color LC_CTYPE=C.UTF-8 "$build/veldanor"
 
 # Polls until the text is on the screen; the program draws each frame in one write.
@@ -44,14 +95,45 @@ wait_for() {
     fi
     sleep 0.05
   done
-  echo "capture_screens: \"$1\" never came on the screen:" >&2
   tmux_ capture-pane -p -t "$pane" >&2
-  exit 1
+  fail "\"$1\" never came on the screen (above)"
 }
 
-screens="$here/docs/screens"
-mkdir -p "$screens"
-capture() { tmux_ capture-pane -p -t "$pane" >"$screens/$1.txt"; }
+# The xterm draws a frame a little after tmux has it: pictures of the window are taken until
+# three in a row agree. The screen is drawn anew first, in one pass from top to bottom, because
+# the edges of smoothed glyphs reach into the next cell and the order of the program's own
+# updates would otherwise change a few pixels from run to run.
+picture() {
+  local shot="$scratch/shot.xwd" last="$scratch/last.xwd" agreed=0
+  tmux_ refresh-client -t "$(tmux_ list-clients -F '#{client_name}')"
+  rm -f "$last"
+  for _ in $(seq 50); do
+    xwd -silent -nobdrs -name "$title" >"$shot" || fail "xwd could not take the xterm's picture"
+    if [ -f "$last" ] && cmp -s "$shot" "$last"; then
+      agreed=$((agreed + 1))
+    else
+      agreed=0
+    fi
+    if [ "$agreed" -eq 2 ]; then
+      xwdtopnm -quiet "$shot" | pnmtopng -compression 9 >"$scratch/shot.png"
+      optipng -quiet -o5 -strip all "$scratch/shot.png"
+      mv "$scratch/shot.png" "$1"
+      return 0
+    fi
+    mv "$shot" "$last"
+    sleep 0.1
+  done
+  fail "the xterm's picture of $1 did not settle"
+}
+
+# The captures are made aside and replace the old ones only when every step has gone well, so
+# that the texts, the pictures and the README never come from different runs.
+screens="$scratch/screens"
+mkdir "$screens"
+capture() {
+  tmux_ capture-pane -p -t "$pane" >"$screens/$1.txt"
+  picture "$screens/$1.png"
+}
 
 wait_for "VELDANOR 2.2"
 capture start
@@ -66,10 +148,15 @@ for _ in $(seq 100); do
   tmux_ has-session 2>/dev/null || break
   sleep 0.05
 done
+if tmux_ has-session 2>/dev/null; then
+  fail "the program did not end on EXIT"
+fi
 
 # The README's section between the markers, made again from the captures: each screen as a
-# block of text, without the empty rows above and below the forms.
+# picture and then as a block of text, without the empty rows above and below the forms.
 embed() {
+  echo "![$2](doc/screens/$1.png)"
+  echo
   echo '```text'
   awk 'NF { last = NR } { row[NR] = $0 } END { for (i = 1; i <= last; i++) if (i >= first) print row[i] }
        NF && !first { first = NR }' "$screens/$1.txt"
@@ -77,19 +164,19 @@ embed() {
 }
 section="$scratch/section.md"
 {
-  echo "The start screen, in a directory of three aircraft files (colours and the highlight do"
-  echo "not show in text):"
+  echo "The start screen, in a directory of three aircraft files (colours and the highlight"
+  echo "show in the picture only):"
   echo
-  embed start
+  embed start "The start screen: the directory list, the aircraft files and the buttons"
   echo
   echo "The parameter menu, once a file is open:"
   echo
-  embed menu
+  embed menu "The parameter menu, with the nine parameter groups"
   echo
   echo "\"Aircraft Properties\", one of the editing screens: type into a box and the value is"
   echo "written at once; CV shows the current value in the file."
   echo
-  embed acpr
+  embed acpr "The Aircraft Properties screen, with four value boxes"
 } >"$section"
 
 readme="$here/README.md"
@@ -102,5 +189,7 @@ awk -v section="$section" '
   /^<!-- screens:end -->$/ { skip = 0 }
   !skip { print }
 ' "$readme" >"$scratch/README.md"
+mkdir -p "$here/doc/screens"
+cp "$screens"/*.txt "$screens"/*.png "$here/doc/screens/"
 cat "$scratch/README.md" >"$readme"
-echo "captured: docs/screens/start.txt, menu.txt, acpr.txt; README.md brought up to date"
+echo "captured: doc/screens/{start,menu,acpr}.{txt,png}; README.md brought up to date"

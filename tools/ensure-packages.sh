@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named as arguments that are not installed yet.
-# Sourced by run.sh and test.sh; needs apt-get, as root or through sudo.
+# Run by run.sh, test.sh and the other build scripts; needs apt-get, as root or through sudo.
 set -euo pipefail
 
 missing=()

@@ -39,7 +39,7 @@ struct Field {
   FieldKind kind;
   int offset;             // the listed offset (before LayoutShift for variant fields)
   int second_offset = 0;  // pairs only
-  int width = 2;          // bytes; 2 for a word, 4 for a pair's extent is not used
+  int width = 2;          // bytes: a text's length; 2 for a word, and for each word of a pair
 };
 
 // Table 1: variant-relative words.
@@ -86,6 +86,7 @@ struct PaintColour {
   std::string_view surface;  // the label in front of the box
   Field field;
 };
+// clang-format off
 inline constexpr std::array<PaintColour, 27> kPaintColours{{
     {"D9", "Fus/Wng/Stab", {"PaintColour DC-9 Fus/Wng/Stab", FieldKind::ColourWord, 166}},
     {"D9", "Tail Triang.", {"PaintColour DC-9 Tail Triang.", FieldKind::ColourWord, 168}},
@@ -132,6 +133,7 @@ inline constexpr std::array<PaintColour, 27> kPaintColours{{
     {"le0", "Wing Tank Fins", {"PaintColour FS5.0 Learjet Wing Tank Fins",
                                FieldKind::ColourWord, 174}},
 }};
+// clang-format on
 // The colour entry of a form and surface; throws std::out_of_range for an unknown pair.
 const Field& PaintColourField(std::string_view form, std::string_view surface);
 // A colour form's entries, in the order of its rows on the screen; empty for an unknown form.
@@ -144,6 +146,7 @@ struct PlaneDescription {
   std::string_view form;  // its editor: "ce50", "ce5a", ...
   Field field;
 };
+// clang-format off
 inline constexpr std::array<PlaneDescription, 10> kPlaneDescriptions{{
     {BasePlane::Fs50Cessna, "ce50", {"PlaneDescription FS5.0 Cessna", FieldKind::FixedText, 2171, 0, 256}},
     {BasePlane::Fs50aCessna, "ce5a", {"PlaneDescription FS5.0a Cessna", FieldKind::FixedText, 2281, 0, 256}},
@@ -156,6 +159,7 @@ inline constexpr std::array<PlaneDescription, 10> kPlaneDescriptions{{
     {BasePlane::Fs50Camel, "so50", {"PlaneDescription FS5.0 Camel", FieldKind::FixedText, 2165, 0, 256}},
     {BasePlane::Fs50aCamel, "so5a", {"PlaneDescription FS5.0a Camel", FieldKind::FixedText, 2269, 0, 256}},
 }};
+// clang-format on
 const Field& DescriptionField(BasePlane plane);
 
 // The stock planes by the names the screens give them ("FS5.0a DC-9").

@@ -43,7 +43,11 @@ std::string Shown(const Field& field, const std::string& bytes) {
   }
   // The NUL bytes that fill a shorter text are no part of it.
   const std::size_t end = bytes.find_last_not_of('\0');
-  return "\"" + bytes.substr(0, end == std::string::npos ? 0 : end + 1) + "\"";
+  // Not "\"" + substr, which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
+  std::string shown = "\"";
+  shown.append(bytes, 0, end == std::string::npos ? 0 : end + 1);
+  shown += '"';
+  return shown;
 }
 
 }  // namespace

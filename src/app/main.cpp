@@ -10,14 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
 #include "cli/start.hpp"
+#include "files/backup.hpp"
 #include "forms/screen.hpp"
-#include "forms/terminal.hpp"
-#include "screens/navigation/backup.hpp"
+#include "terminal/key_reader.hpp"
+#include "terminal/terminal.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ const air::AirFile* g_file = nullptr;
 // otherwise stay as a hidden file that nothing lists or removes, is removed.
 void CleanUpOnSignal() {
   if (g_file != nullptr && g_file->descriptor() >= 0) ::close(g_file->descriptor());
-  screens::RemoveUnfinishedCopy();
+  files::RemoveUnfinishedCopy();
 }
 
 // The locale the environment asks for, by the precedence the C library gives the variables.
@@ -110,9 +111,10 @@ int main(int argc, char** argv) {
       program.app.refresh();
       Dispatch(program.app, terminal->read());
     }
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     return app::CompleteExit(
-        exit, [&terminal] { terminal->close(); }, program.file);
+        exit, [&terminal] { terminal->close(); }, [] { forms::AwaitKeyPress(STDIN_FILENO); },
+        program.file);
   } catch (...) {
     // A fault of the program itself: its message belongs on the plain console.
     terminal->close();

@@ -1,11 +1,12 @@
 #include "app/program.hpp"
 
+#include "air/failure.hpp"
 #include "app/undo.hpp"
 
 namespace veldanor::app {
 
-air::ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message) {
-  air::ProgramExit exit;
+ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message) {
+  ProgramExit exit;
   exit.status = 255;
   exit.message = message;
   exit.module = site.form.module();
@@ -27,6 +28,7 @@ Program::Program(forms::Clock clock) : app(std::move(clock)), screens(app, file)
   app.key_runner = [this](const forms::KeyEvent& event, const std::function<void()>& deliver) {
     RunKey(*this, event, deliver);
   };
+  screens.end_program = [] { EndProgram(); };
   file.set_write_log(&history);
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "air/air_file.hpp"
-#include "air/failure.hpp"
+#include "app/program_exit.hpp"
 #include "app/undo_history.hpp"
 #include "forms/application.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::app {
 
-// Everything of one run: the one aircraft file, the forms in their fixed order, and the
-// handler runner through which every failure becomes the failure report of the form whose
-// handler was running, and the undo steps of the open file. Headless; main puts it on a
-// terminal.
+// Everything of one run: the one aircraft file and its undo steps, the forms in their fixed
+// order, and the handler runner through which every failure becomes the failure report of the
+// form whose handler was running. Headless; main puts it on a terminal.
 class Program {
  public:
   explicit Program(forms::Clock clock = forms::SteadyClock());
@@ -19,7 +18,7 @@ class Program {
   // Shows the start screen, as at start-up.
   void start();
 
-  // Before the file, which tells it of its closing up to its own end.
+  // Declared before the file so that it outlives it: the file tells it of its closing.
   UndoHistory history;
   air::AirFile file;
   forms::Application app;
@@ -28,9 +27,9 @@ class Program {
 
 // The code location of a failure report names the handler: the segment is the form's place
 // in the fixed order (0 = Testform), the offset's high byte the event (1 Load, 2 Change,
-// 3 Click, 4 DblClick, 5 KeyPress) and its low byte the control's place in the form's table
-// plus one (0 for the form itself). "Overflow in module ENGS     at address 0002:0203" is the
-// Change of Engs' third control.
-air::ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message);
+// 3 Click, 4 DblClick, 5 KeyPress, 6 Activate) and its low byte the control's place in the
+// form's table plus one (0 for the form itself). "Overflow in module ENGS     at address
+// 0002:0203" is the Change of Engs' third control.
+ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& message);
 
 }  // namespace veldanor::app

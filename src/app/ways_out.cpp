@@ -1,15 +1,11 @@
 #include "app/ways_out.hpp"
 
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <string>
 #include <string_view>
-
-#include "forms/key_reader.hpp"
 
 namespace veldanor::app {
 
@@ -25,39 +21,24 @@ void WriteOut(std::string_view text) {
   }
 }
 
-void Pause() {
-  timespec rest{0, 200'000'000};
-  while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-  }
-}
-
-// One key in raw mode, so that Ctrl+C and Ctrl+Z are keys like any other here rather than
-// signals that would end or stop the program over its report. Keys typed before the prompt
-// and the rest of a key's sequence are thrown away so that they do not reach the shell.
-void AwaitKey() {
+void AwaitKey(const std::function<void()>& await_key) {
   WriteOut("\r\nPress any key to return to system");
-  {
-    const forms::RawInputMode raw(STDIN_FILENO);
-    Pause();
-    forms::KeyReader reader(STDIN_FILENO, forms::DecoderForLocale());
-    reader.await_any_key();
-  }
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  if (await_key) await_key();
   WriteOut("\r\n");
 }
 
 }  // namespace
 
-int CompleteExit(const air::ProgramExit& exit, const std::function<void()>& display_down,
-                 air::AirFile& file) {
+int CompleteExit(const ProgramExit& exit, const std::function<void()>& display_down,
+                 const std::function<void()>& await_key, air::AirFile& file) {
   if (display_down) display_down();
   const bool failed = exit.status != 0;
   // A pipe whose reader has gone must not turn the failure's status into death by SIGPIPE:
   // the report is lost there either way.
   if (failed) ::signal(SIGPIPE, SIG_IGN);
-  if (failed) WriteOut("\r\n" + air::FailureReport(exit) + "\r\n");
+  if (failed) WriteOut("\r\n" + FailureReport(exit) + "\r\n");
   file.close();
-  if (failed && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) AwaitKey();
+  if (failed && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) AwaitKey(await_key);
   return exit.status;
 }
 

@@ -3,15 +3,15 @@
 #include <functional>
 
 #include "air/air_file.hpp"
-#include "air/failure.hpp"
+#include "app/program_exit.hpp"
 
 namespace veldanor::app {
 
 // Completes either way out once the exit object has reached main: takes the display down,
 // and for a failure writes "\r\n" and the failure report to standard output, closes the
-// file, and asks for a key only when standard input and output are both terminals. Returns
-// the exit status (0 or 255).
-int CompleteExit(const air::ProgramExit& exit, const std::function<void()>& display_down,
-                 air::AirFile& file);
+// file, and asks for a key (`await_key` waits for it) only when standard input and output
+// are both terminals. Returns the exit status (0 or 255).
+int CompleteExit(const ProgramExit& exit, const std::function<void()>& display_down,
+                 const std::function<void()>& await_key, air::AirFile& file);
 
 }  // namespace veldanor::app

@@ -9,7 +9,9 @@
 
 #include "cli/values.hpp"
 #include "cli/version.hpp"
-#include "screens/navigation/backup.hpp"
+#include "files/directories.hpp"
+#include "files/error_text.hpp"
+#include "files/names.hpp"
 
 namespace veldanor::cli {
 
@@ -140,7 +142,7 @@ Launch ParseCommand(const Command& command, int argc, char** argv, const Output&
   const int status = command.run(call);
   // Output that never arrived is no success, whatever the command found.
   if (!io.out.flush()) {
-    io.err << "veldanor: standard output: " << screens::ErrorText(errno) << "\n";
+    io.err << "veldanor: standard output: " << files::ErrorText(errno) << "\n";
     return Ended(kTrouble);
   }
   return Ended(status);
@@ -153,7 +155,7 @@ Launch StartIn(const std::string& path, const Output& io) {
     return Ended(kTrouble);
   };
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return complain(screens::ErrorText(errno));
+  if (::stat(path.c_str(), &info) != 0) return complain(files::ErrorText(errno));
   std::string directory = path;
   std::string file;
   if (S_ISREG(info.st_mode)) {
@@ -161,12 +163,12 @@ Launch StartIn(const std::string& path, const Output& io) {
     file = slash == std::string::npos ? path : path.substr(slash + 1);
     directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     // Only what the file list shows can be opened from it.
-    if (!screens::IsBackupCandidate(file)) return complain("not an aircraft file (.AIR)");
+    if (!files::IsAircraftFileName(file)) return complain("not an aircraft file (.AIR)");
   } else if (!S_ISDIR(info.st_mode)) {
     return complain("neither a directory nor an aircraft file");
   }
-  if (::chdir(directory.c_str()) != 0) {
-    return complain(screens::ErrorText(errno));
+  if (!files::ChangeDirectory(directory)) {
+    return complain(files::ErrorText(errno));
   }
   return Launch{std::nullopt, file};
 }

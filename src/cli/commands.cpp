@@ -13,7 +13,8 @@
 #include "air/failure.hpp"
 #include "cli/field_names.hpp"
 #include "cli/values.hpp"
-#include "screens/navigation/backup.hpp"
+#include "files/backup.hpp"
+#include "files/error_text.hpp"
 
 namespace veldanor::cli {
 
@@ -28,7 +29,7 @@ void Complain(const Output& io, std::string_view subject, std::string_view reaso
 }
 
 std::string Reason(const air::Failure& failure) {
-  return failure.error != 0 ? screens::ErrorText(failure.error) : failure.message;
+  return failure.error != 0 ? files::ErrorText(failure.error) : failure.message;
 }
 
 // Opens an existing file with exactly the access asked for; says why not when it cannot.
@@ -38,9 +39,9 @@ bool Open(air::AirFile& file, const std::string& name, air::OpenMode mode, const
     return true;
   } catch (const air::Failure& failure) {
     if (failure.error != 0) {
-      Complain(io, name, screens::ErrorText(failure.error));
+      Complain(io, name, files::ErrorText(failure.error));
     } else {
-      Complain(io, name, name.empty() ? screens::ErrorText(ENOENT) : "not a regular file");
+      Complain(io, name, name.empty() ? files::ErrorText(ENOENT) : "not a regular file");
     }
     return false;
   }
@@ -317,18 +318,18 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, boo
 }
 
 int BackUp(const std::string& directory, Output io) {
-  const screens::BackupResult result = screens::BackUpAirFiles(directory);
+  const files::BackupResult result = files::BackUpAirFiles(directory);
   if (!result.directory_error.empty()) {
     Complain(io, directory, result.directory_error);
     return kTrouble;
   }
   // The same words as the screen's report: each file, its copy, and what became of it.
   std::size_t name_width = 0;
-  for (const screens::BackupOutcome& outcome : result.files) {
+  for (const files::BackupOutcome& outcome : result.files) {
     name_width = std::max(name_width, Characters(PrintableName(outcome.name)));
   }
   std::string listing;
-  for (const screens::BackupOutcome& outcome : result.files) {
+  for (const files::BackupOutcome& outcome : result.files) {
     listing += PadRight(PrintableName(outcome.name), name_width + 2) +
                PadRight(PrintableName(outcome.copy_name), name_width + 2) +
                (outcome.copied ? "copied" : "NOT COPIED: " + outcome.reason) + "\n";

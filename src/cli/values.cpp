@@ -1,10 +1,8 @@
 #include "cli/values.hpp"
 
-#include <algorithm>
-
 #include "air/conversions.hpp"
 #include "forms/glyphs.hpp"
-#include "forms/screen.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::cli {
 
@@ -32,8 +30,6 @@ bool EscapeAt(std::string_view text, std::size_t pos) {
          (text[pos + 1] == 'x' || text[pos + 1] == 'X') && HexValue(text[pos + 2]) >= 0 &&
          HexValue(text[pos + 3]) >= 0;
 }
-
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 std::string CodePoint(char32_t cp) {
   std::string hex;
@@ -72,7 +68,7 @@ TextBytes EncodeText(std::string_view utf8) {
     if (!byte) {
       // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "'" + string.
       std::string error;
-      if (!IsControl(decoded.cp)) {
+      if (!forms::IsControl(decoded.cp)) {
         error += '\'';
         error += forms::Utf8(decoded.cp);
         error += "' ";
@@ -92,7 +88,7 @@ std::string PrintableName(std::string_view raw) {
   std::string out;
   for (std::size_t i = 0; i < raw.size();) {
     const forms::Decoded decoded = forms::DecodeUtf8(raw, i);
-    if (decoded.length == 0 || IsControl(decoded.cp)) {
+    if (decoded.length == 0 || forms::IsControl(decoded.cp)) {
       const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
       for (std::size_t k = 0; k < length; ++k) {
         AppendEscape(out, static_cast<unsigned char>(raw[i + k]));
@@ -137,11 +133,7 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-std::size_t Characters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-    return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-  }));
-}
+std::size_t Characters(std::string_view text) { return forms::DecodeUtf8Text(text).size(); }
 
 std::string PadRight(std::string text, std::size_t width) {
   const std::size_t characters = Characters(text);

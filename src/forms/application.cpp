@@ -4,9 +4,7 @@
 
 namespace veldanor::forms {
 
-Application::Application(Clock clock) : clock_(std::move(clock)) {
-  show_outside = [this](const std::vector<std::string>& lines) { shown_outside.push_back(lines); };
-}
+Application::Application(Clock clock) : clock_(std::move(clock)) {}
 
 void Application::add(Form& form) {
   form.app_ = this;
@@ -102,7 +100,6 @@ void Application::compose(Screen& screen) const {
 }
 
 void Application::beep() {
-  ++beeps_;
   if (on_beep) on_beep();
 }
 

@@ -55,8 +55,8 @@ class Application {
   bool insert_mode() const { return insert_mode_; }
   void set_insert_mode(bool insert) { insert_mode_ = insert; }
 
+  // The terminal backend sets on_beep; headless a beep does nothing.
   void beep();
-  int beeps() const { return beeps_; }
   std::function<void()> on_beep;
 
   // Puts the forms as they stand on the terminal in the middle of a handler, for a step after
@@ -70,9 +70,8 @@ class Application {
   void run_handler(const HandlerSite& site, const std::function<void()>& handler);
 
   // Shows lines of plain text outside the forms and waits for a key; the forms come back
-  // afterwards. The terminal backend sets it; headless it only records the lines.
+  // afterwards. The terminal backend sets it; headless the lines go nowhere.
   std::function<void(const std::vector<std::string>& lines)> show_outside;
-  std::vector<std::vector<std::string>> shown_outside;  // what was shown, headless
 
  private:
   void deliver_mouse(int row, int col, bool double_click);
@@ -81,7 +80,6 @@ class Application {
   std::vector<Form*> forms_;
   std::vector<Form*> stack_;
   bool insert_mode_ = true;
-  int beeps_ = 0;
   // Last press, for double-clicks made here from position and time.
   bool has_last_press_ = false;
   int last_row_ = 0, last_col_ = 0;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "forms/application.hpp"
+#include "forms/drawing.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -22,27 +24,13 @@ std::unique_ptr<Control> MakeControl(const ControlSpec& spec, Form& form, int in
 
 void DrawFormFrame(Screen& screen, const Form& form, bool active) {
   // The active form has a double frame, so it stands out among overlapping forms.
-  const char32_t* f = active ? U"╔═╗║╚╝" : U"┌─┐│└┘";
-  int top = form.row, left = form.col;
-  int bottom = top + form.height - 1, right = left + form.width - 1;
-  for (int c = left + 1; c < right; ++c) {
-    screen.put(top, c, f[1], form.colours);
-    screen.put(bottom, c, f[1], form.colours);
-  }
-  for (int r = top + 1; r < bottom; ++r) {
-    screen.put(r, left, f[3], form.colours);
-    screen.put(r, right, f[3], form.colours);
-  }
-  screen.put(top, left, f[0], form.colours);
-  screen.put(top, right, f[2], form.colours);
-  screen.put(bottom, left, f[4], form.colours);
-  screen.put(bottom, right, f[5], form.colours);
+  DrawFrame(screen, form.row, form.col, form.height, form.width, form.colours, active);
   if (form.caption.empty()) return;
   std::string title = " " + form.caption + " ";
   int room = form.width - 2;
-  if (static_cast<int>(title.size()) > room) title.resize(static_cast<std::size_t>(room));
-  int start = left + 1 + (room - static_cast<int>(title.size())) / 2;
-  screen.write(top, start, title, form.colours, active);
+  const int length = std::min(static_cast<int>(DecodeUtf8Text(title).size()), room);
+  int start = form.col + 1 + (room - length) / 2;
+  screen.write(form.row, start, title, form.colours, active, length);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,16 +15,17 @@ char32_t Cp437Glyph(std::uint8_t byte);
 std::optional<std::uint8_t> Cp437Byte(char32_t ch);
 std::string Cp437ToUtf8(std::string_view bytes);
 
-// One character of strict UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-struct Decoded {
-  char32_t cp;
-  std::size_t length;  // 0 when the byte at the position starts no well-formed sequence
-};
-Decoded DecodeUtf8(std::string_view s, std::size_t pos);
+// C0, DEL and C1: what a terminal acts on rather than draws.
+constexpr bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
-// A name from the file system, as raw bytes, made safe to draw: printable characters of
-// width 1 stay; controls (C0, DEL, C1), format and bidirectional characters, invalid UTF-8 and
-// wide or combining characters become U+FFFD. One code point per cell.
+// Whether a code point may stand in a cell of the grid: a printable character that every
+// terminal draws one column wide and none acts on. The one rule for the grid, the terminal and
+// the names shown.
+bool DrawableInCell(char32_t cp);
+
+// A name from the file system, as raw bytes, made safe to draw: what DrawableInCell accepts
+// stays; controls (C0, DEL, C1), format and bidirectional characters, invalid UTF-8, wide,
+// combining and unassigned characters become U+FFFD. One code point per cell.
 std::u32string SanitizedName(std::string_view raw);
 
 }  // namespace veldanor::forms

@@ -1,30 +1,8 @@
 #include "forms/screen.hpp"
 
+#include "forms/glyphs.hpp"
+
 namespace veldanor::forms {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string Utf8(char32_t cp) {
-  std::string out;
-  AppendUtf8(out, cp);
-  return out;
-}
 
 void Screen::clear(Colours colours) {
   for (auto& row : cells_) row.fill(Cell{U' ', colours, false});
@@ -39,8 +17,7 @@ bool Screen::writable(int row, int col) const {
 
 void Screen::put(int row, int col, char32_t glyph, Colours colours, bool highlight) {
   if (!writable(row, col)) return;
-  // Nothing that a terminal would act on may reach a cell.
-  if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) glyph = U'\uFFFD';
+  if (!DrawableInCell(glyph)) glyph = U'\uFFFD';
   cells_[row][col] = Cell{glyph, colours, highlight};
 }
 
@@ -59,16 +36,13 @@ void Screen::fill(int row, int col, int height, int width, Colours colours) {
     for (int c = col; c < col + width; ++c) put(r, c, U' ', colours);
 }
 
-int Screen::write(int row, int col, std::string_view utf8, Colours colours, bool highlight) {
+int Screen::write(int row, int col, std::string_view utf8, Colours colours, bool highlight,
+                  int max_cells) {
   int cells = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto byte = static_cast<unsigned char>(utf8[i]);
-    int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? byte : byte & (0x7F >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += length;
-    put(row, col + cells, cp, colours, highlight);
+  for (std::size_t i = 0; i < utf8.size() && cells < max_cells;) {
+    const Decoded d = DecodeUtf8(utf8, i);
+    put(row, col + cells, d.length == 0 ? U'\uFFFD' : d.cp, colours, highlight);
+    i += d.length == 0 ? 1 : d.length;
     ++cells;
   }
   return cells;

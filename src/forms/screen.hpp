@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
+
+#include "forms/utf8.hpp"  // the grid's text comes and goes as UTF-8
 
 namespace veldanor::forms {
 
@@ -16,8 +20,8 @@ struct Colours {
   friend bool operator==(const Colours&, const Colours&) = default;
 };
 
-// One character cell. The glyph is a Unicode code point that is safe to draw: never a
-// control character; file bytes arrive here already mapped from code page 437.
+// One character cell. The glyph is a Unicode code point that is safe to draw in one cell
+// (DrawableInCell); file bytes arrive here already mapped from code page 437.
 struct Cell {
   char32_t glyph = U' ';
   Colours colours{};
@@ -50,8 +54,10 @@ class Screen {
   // Marks the border of the rectangle as the focused control's frame (within the clip); a later
   // put() over a cell takes its mark away.
   void mark_focus_frame(int row, int col, int height, int width);
-  // Puts UTF-8 text, one code point a cell; returns the number of cells used.
-  int write(int row, int col, std::string_view utf8, Colours colours, bool highlight = false);
+  // Puts UTF-8 text, one code point a cell and at most `max_cells` of them; returns the
+  // number of cells used.
+  int write(int row, int col, std::string_view utf8, Colours colours, bool highlight = false,
+            int max_cells = std::numeric_limits<int>::max());
 
   const Cell& at(int row, int col) const { return cells_[row][col]; }
   // The row (or part of it) as UTF-8, for tests and captures.
@@ -72,8 +78,5 @@ class Screen {
   Clip clip_{0, 0, kScreenRows, kScreenCols};
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
 };
-
-std::string Utf8(char32_t code_point);
-void AppendUtf8(std::string& out, char32_t code_point);
 
 }  // namespace veldanor::forms

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "air/air_file.hpp"
@@ -11,6 +12,7 @@ namespace veldanor::screens {
 
 // The program's forms in their fixed order, the start screen first. The order also numbers
 // the forms in failure reports.
+// clang-format off
 enum class FormId {
   Testform, Chpar, Engs, Fuel, Acpr, Cosu, Manu, thst, Hpwr, Cols, Clrs,
   D9, sp, ca, ce0, cea, lea, le0,
@@ -19,6 +21,7 @@ enum class FormId {
   Ad, ce5a, ce50, Kbdhlp,
   Count,
 };
+// clang-format on
 inline constexpr int kFormCount = static_cast<int>(FormId::Count);
 
 class Screens {
@@ -33,6 +36,8 @@ class Screens {
 
   forms::Application& app;
   air::AirFile& file;
+  // What the EXIT buttons do: the program ends through it, never returning here.
+  std::function<void()> end_program;
 
  private:
   std::array<std::unique_ptr<forms::Form>, kFormCount> forms_;

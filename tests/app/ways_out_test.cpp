@@ -21,7 +21,7 @@ namespace {
 class WaysOut : public ::testing::Test {
  protected:
   // The exit status of the child; output() and marks() then hold what it wrote.
-  int run(const air::ProgramExit& exit) {
+  int run(const ProgramExit& exit) {
     const std::string out = dir_.file("stdout");
     const std::string marks = dir_.file("marks");
     const std::string plane = dir_.file("PLANE.AIR");
@@ -42,7 +42,11 @@ class WaysOut : public ::testing::Test {
         const std::string seen = "down after " + std::to_string(::lseek(out_fd, 0, SEEK_CUR));
         if (::write(marks_fd, seen.data(), seen.size()) < 0) ::_exit(102);
       };
-      const int status = CompleteExit(exit, display_down, file);
+      // Standard input is no terminal: the report must not wait for a key there.
+      const auto await_key = [&] {
+        if (::write(marks_fd, ", key awaited", 13) < 0) ::_exit(102);
+      };
+      const int status = CompleteExit(exit, display_down, await_key, file);
       if (file.is_open()) ::_exit(103);
       ::_exit(status);
     }
@@ -63,7 +67,7 @@ class WaysOut : public ::testing::Test {
 };
 
 TEST_F(WaysOut, FailureWritesTheReportClosesTheFileAndEndsWith255) {
-  air::ProgramExit exit;
+  ProgramExit exit;
   exit.status = 255;
   exit.message = "Overflow";
   exit.module = "ENGS";
@@ -75,7 +79,7 @@ TEST_F(WaysOut, FailureWritesTheReportClosesTheFileAndEndsWith255) {
 }
 
 TEST_F(WaysOut, NormalEndWritesNothingAndEndsWith0) {
-  EXPECT_EQ(run(air::ProgramExit{}), 0);
+  EXPECT_EQ(run(ProgramExit{}), 0);
   EXPECT_EQ(output(), "");
   EXPECT_EQ(marks(), "down after 0");
 }

@@ -303,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Interruption{"TermWhileTheDataIsCopied", SIGTERM, "SIGTERM",
                                    "copy_file_range", "2"},
                       Interruption{"HangUpAsTheCopyIsFlushed", SIGHUP, "SIGHUP", "fsync", "1"},
-                      Interruption{"CtrlCAsItsPermissionsAreSet", SIGINT, "SIGINT", "fchmod", "1"}),
+                      Interruption{"CtrlCAsItsPermissionsAreSet", SIGINT, "SIGINT", "fchmod", "1"},
+                      Interruption{"QuitAsTheCopyIsFlushed", SIGQUIT, "SIGQUIT", "fsync", "1"}),
     [](const ::testing::TestParamInfo<Interruption>& test) { return test.param.name; });
 
 }  // namespace

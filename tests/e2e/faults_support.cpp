@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "forms/utf8.hpp"
+
 namespace veldanor::e2e {
 
 namespace {
@@ -77,36 +79,6 @@ int RunCommand(const std::vector<std::string>& arguments, const fs::path& output
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
-}
-
-// One code point of strict UTF-8 at the position: its value and length, or length 0 when
-// no well-formed sequence starts there (overlong forms, surrogates, beyond U+10FFFF).
-std::pair<char32_t, std::size_t> DecodeOne(std::string_view s, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    minimum = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (s.size() - at < length) return {0, 0};
-  char32_t cp = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return {0, 0};
-  return {cp, length};
 }
 
 struct Csi {
@@ -332,13 +304,13 @@ std::vector<OutputPiece> ReadTerminalOutput(std::string_view s, OutputEncoding e
         add(Kind::Control, 1, byte);
         continue;
       }
-      const auto [cp, length] = encoding == OutputEncoding::Utf8
-                                    ? DecodeOne(s, i)
-                                    : std::pair<char32_t, std::size_t>{byte, 1};
-      if (length == 0) {
+      const forms::Decoded decoded =
+          encoding == OutputEncoding::Utf8 ? forms::DecodeUtf8(s, i) : forms::Decoded{byte, 1};
+      if (decoded.length == 0) {
         add(Kind::Broken, 1);
       } else {
-        add(cp >= 0x80 && cp < 0xA0 ? Kind::Control : Kind::Text, length, cp);
+        add(decoded.cp >= 0x80 && decoded.cp < 0xA0 ? Kind::Control : Kind::Text, decoded.length,
+            decoded.cp);
       }
       continue;
     }
@@ -466,10 +438,17 @@ std::vector<std::string> ForeignOutput(std::string_view stream, std::string_view
 std::string CellsAt(const ScreenRows& rows, int row, int col, int width) {
   if (row < 0 || row >= static_cast<int>(rows.size()))
     return std::string(static_cast<std::size_t>(width), ' ');
-  std::u32string cells = testing::CodePoints(rows[static_cast<std::size_t>(row)]);
-  cells.resize(std::max(cells.size(), static_cast<std::size_t>(col + width)), U' ');
-  return testing::Utf8(std::u32string_view(cells).substr(static_cast<std::size_t>(col),
-                                                         static_cast<std::size_t>(width)));
+  const std::string& text = rows[static_cast<std::size_t>(row)];
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = forms::Utf8CharacterLength(text, i);
+    cells.push_back(text.substr(i, length));
+    i += length;
+  }
+  std::string out;
+  for (int c = col; c < col + width; ++c)
+    out += c < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(c)] : " ";
+  return out;
 }
 
 std::optional<int> LabelNumber(const ScreenRows& rows, int row, int col, int width) {

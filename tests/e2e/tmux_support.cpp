@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "forms/utf8.hpp"
+
 extern char** environ;
 
 namespace veldanor::e2e {
@@ -251,7 +253,7 @@ StyledRows ParseStyledCapture(std::string_view capture) {
       }
       i = end + (end < capture.size() && capture[end] == '\a' ? 1 : 2);
     } else {
-      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      const std::size_t length = forms::Utf8CharacterLength(capture, i);
       StyledCell cell = pen;
       cell.glyph = std::string(capture.substr(i, length));
       rows.back().push_back(std::move(cell));
@@ -617,7 +619,7 @@ SessionOptions StartIn(const AircraftDir& dir) { return StartIn(dir.path()); }
 }
 
 std::u32string Columns(const std::string& utf8) {
-  std::u32string out = testing::CodePoints(utf8);
+  std::u32string out = forms::DecodeUtf8Text(utf8);
   out.resize(80, U' ');
   return out;
 }

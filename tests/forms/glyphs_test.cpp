@@ -1,15 +1,16 @@
 #include "forms/glyphs.hpp"
-#include "forms/screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "forms/utf8.hpp"
+#include "support/code_points.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -18,16 +19,6 @@ using namespace std::string_view_literals;
 
 constexpr char32_t kFffd = 0xFFFD;
 
-// Code points as "U+XXXX" words, so that a failure shows what came out.
-std::string Hex(const std::u32string& text) {
-  std::string out;
-  for (char32_t cp : text) {
-    char word[16];
-    std::snprintf(word, sizeof word, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(cp));
-    out += word;
-  }
-  return out;
-}
 
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }

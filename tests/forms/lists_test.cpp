@@ -9,6 +9,7 @@
 #include "forms/application.hpp"
 #include "forms/form.hpp"
 #include "support/files.hpp"
+#include "support/outside_forms.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -24,6 +25,7 @@ constexpr ControlSpec kControls[] = {
 
 struct ListsTest : ::testing::Test {
   std::chrono::milliseconds now{50000};
+  testing::OutsideForms outside;
   Application app{[this] { return now; }};
   Form form{kForm, kControls};
   FileList& files = form.file_list("File1");
@@ -38,6 +40,7 @@ struct ListsTest : ::testing::Test {
     fs::create_directory(root / "Sub");
     fs::create_directory(root / "alpha");
     fs::create_directory(root / ".git");
+    outside.attach(app);
     app.add(form);
     app.show(form);
     files.set_path(root.string());
@@ -147,9 +150,9 @@ TEST_F(ListsTest, EnterOrADoubleClickEntersADirectoryAndAVanishedOneIsRefused) {
   ASSERT_TRUE(dirs.set_path(root.string()));
   fs::remove(root / "Sub");
   app.key(Press(Key::End));
-  int beeps = app.beeps();
+  int beeps = outside.beeps();
   app.key(Press(Key::Enter));
-  EXPECT_EQ(app.beeps(), beeps + 1);
+  EXPECT_EQ(outside.beeps(), beeps + 1);
   EXPECT_EQ(dirs.path(), root.string());
 }
 

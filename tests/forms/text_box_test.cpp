@@ -3,6 +3,7 @@
 #include "forms/application.hpp"
 #include "forms/form.hpp"
 #include "forms/text_layout.hpp"
+#include "support/outside_forms.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -17,6 +18,7 @@ constexpr ControlSpec kControls[] = {
 };
 
 struct TextBoxTest : ::testing::Test {
+  testing::OutsideForms outside;
   Application app;
   Form form{kForm, kControls};
   TextBox& box = form.text_box("Text1");
@@ -24,6 +26,7 @@ struct TextBoxTest : ::testing::Test {
   std::vector<std::string> changes;
 
   TextBoxTest() {
+    outside.attach(app);
     app.add(form);
     app.show(form);
     box.on_change = [this] { changes.push_back(box.text()); };
@@ -69,9 +72,9 @@ TEST_F(TextBoxTest, EnterBeepsInASingleLineBox) {
   key(Key::Tab);
   for (bool insert : {true, false}) {
     app.set_insert_mode(insert);
-    const int beeps = app.beeps();
+    const int beeps = outside.beeps();
     key(Key::Enter);
-    EXPECT_EQ(app.beeps(), beeps + 1);
+    EXPECT_EQ(outside.beeps(), beeps + 1);
     EXPECT_EQ(single.text(), "");
   }
   EXPECT_TRUE(changes.empty());
@@ -104,7 +107,7 @@ TEST_P(TextBoxEdit, TakesTheKeystrokeWhenItFitsOrRefusesItWithABeep) {
   app.key(c.event);
   EXPECT_EQ(box.text(), c.expected);
   EXPECT_EQ(box.cursor_pos(), c.expected_cursor);
-  EXPECT_EQ(app.beeps(), c.refused ? 1 : 0);
+  EXPECT_EQ(outside.beeps(), c.refused ? 1 : 0);
   EXPECT_EQ(changes, c.refused ? std::vector<std::string>{} : std::vector{c.expected});
 }
 
@@ -201,7 +204,7 @@ TEST_F(TextBoxTest, ARefusedEditBeepsAndLeavesTheTextAndRaisesNoChange) {
   box.accept = [](std::string_view candidate) { return candidate.size() <= 3; };
   type("abcd");
   EXPECT_EQ(box.text(), "abc");
-  EXPECT_EQ(app.beeps(), 1);
+  EXPECT_EQ(outside.beeps(), 1);
   EXPECT_EQ(changes.size(), 3u);
 }
 
@@ -209,7 +212,7 @@ TEST_F(TextBoxTest, TypedCharactersMapToCodePage437AndOthersAreRefused) {
   app.key(Type(U'é'));
   app.key(Type(U'€'));  // no such character in the code page
   EXPECT_EQ(box.text(), "\x82");
-  EXPECT_EQ(app.beeps(), 1);
+  EXPECT_EQ(outside.beeps(), 1);
 }
 
 TEST_F(TextBoxTest, BytesAreDrawnAsCodePage437AndLinesBreakAtCrLf) {
@@ -268,6 +271,12 @@ TEST(WrapCaption, KeyboardHelpIntroductionCentresItsSecondRow) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], "If you don't have or don't use a mouse, the keyboard may be ");
   EXPECT_EQ(rows[1], std::string(16, ' ') + "used in the following ways:");
+}
+
+TEST(WrapCaption, CountsCharactersNotBytes) {
+  EXPECT_EQ(WrapCaption("Öl über ½ Tank", 10), (std::vector<std::string>{"Öl über ½ ", "Tank"}));
+  // A word longer than the width is cut between characters, never inside one.
+  EXPECT_EQ(WrapCaption("ÄÖÜäöü", 4), (std::vector<std::string>{"ÄÖÜä", "öü"}));
 }
 
 TEST(WrapCaption, AWordEndingAtTheWidthKeepsItsRow) {

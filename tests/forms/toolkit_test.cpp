@@ -177,6 +177,34 @@ TEST_F(Fixture, ComposedScreenShowsFramesCaptionsAndTheOverlap) {
   EXPECT_EQ(screen.row_text(13, 20, 20), "└──────────────────┘");
 }
 
+// Captions are UTF-8, as all program text: each character takes one cell, and rows are
+// wrapped and captions centred by characters, not bytes.
+TEST(Captions, AreUtf8AndTakeOneCellACharacter) {
+  constexpr FormSpec kForm{"Utf8", "UTF8", "Größe", 0, 0, 8, 24, {3, 0}};
+  constexpr ControlSpec kControls[] = {
+      {ControlKind::Label, "Label1", 0, 1, 2, 10, {3, 0}, "Öl über ½ Tank", 2},
+      {ControlKind::Button, "Command1", 2, 1, 3, 10, {3, 0}, "Zurück", 1},
+      {ControlKind::CheckBox, "Check1", 5, 1, 1, 12, {3, 0}, "Flügel", 0},
+  };
+  Application app{[] { return std::chrono::milliseconds{0}; }};
+  Form form{kForm, kControls};
+  app.add(form);
+  app.show(form);
+  Screen screen;
+  app.compose(screen);
+  const std::string expected[] = {
+      "╔═══════ Größe ════════╗",  //
+      "║ Öl über ½            ║",  //
+      "║ Tank                 ║",  //
+      "║ ┌────────┐           ║",  //
+      "║ │ Zurück │           ║",  //
+      "║ └────────┘           ║",  //
+      "║ [ ] Flügel           ║",  //
+      "╚══════════════════════╝",
+  };
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(screen.row_text(r, 0, 24), expected[r]) << "row " << r;
+}
+
 using Cells = std::set<std::pair<int, int>>;
 
 Cells FocusFrameCells(const Screen& screen) {

@@ -48,6 +48,7 @@
 #include "air/failure.hpp"
 #include "air/field_write.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -563,6 +564,7 @@ class Walk {
     }
     cwd_.enter(root_);
     program_ = std::make_unique<app::Program>([this] { return now_; });
+    outside_.attach(program_->app);
     observe();
     confine();
     program_->start();
@@ -772,7 +774,7 @@ class Walk {
     undone_box_ = nullptr;
     stepping_ =
         event.type == Event::Type::Key && (event.key == Key::Undo || event.key == Key::Redo);
-    const int beeps = app().beeps();
+    const int beeps = outside_.beeps();
     if (!(event.type == Event::Type::Press && event.at_once)) now_ += std::chrono::seconds(2);
     const Snapshot& before = before_;
     const std::string bytes_before = before.open_path.empty() ? "" : files_[before.open_path];
@@ -797,10 +799,10 @@ class Walk {
         forms::Screen screen;
         app().compose(screen);
       }
-    } catch (const air::ProgramExit& exit) {
+    } catch (const app::ProgramExit& exit) {
       ended_ = true;
       if (exit.status != 0) {
-        fail("ended with status " + std::to_string(exit.status), air::FailureReport(exit));
+        fail("ended with status " + std::to_string(exit.status), app::FailureReport(exit));
       } else {
         check_exit(event, before);
       }
@@ -931,7 +933,7 @@ class Walk {
     const char* what = undo ? "undo" : "redo";
     if (wrote_) return fail(std::string(what) + " ran a Change handler", wrote_->name());
     if (undo ? done_ == 0 : done_ == steps_.size()) {
-      if (app().beeps() != beeps + 1)
+      if (outside_.beeps() != beeps + 1)
         return fail(std::string("nothing to ") + what + " and no beep", "");
       if (bytes != bytes_before)
         return fail(std::string("nothing to ") + what + " but the file changed",
@@ -1236,6 +1238,7 @@ class Walk {
   testing::CurrentDirectory cwd_;
   std::vector<std::string> aircraft_;
   std::chrono::milliseconds now_{1000000};
+  testing::OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
   Rng rng_;
 
@@ -1466,7 +1469,7 @@ std::vector<PlantedFault> PlantedFaults() {
                            KeyEvent(Key::Enter), KeyEvent(Key::Enter), KeyEvent(Key::Undo)}),
        "nothing to undo and no beep"},
       {"an end without EXIT", 3000,
-       OnEngineCountChange([](app::Program&, std::int16_t) { air::EndProgram(); }),
+       OnEngineCountChange([](app::Program&, std::int16_t) { app::EndProgram(); }),
        Then(kOpenEngines, {CharEvent(U'1')}), "ended with status 0 without EXIT"},
       {"a write into a file that is not open", 3000,
        OnEngineCountChange([](app::Program& p, std::int16_t v) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/utf8.hpp"
+
 namespace veldanor::testing {
 
 std::string Caption(int value) {
@@ -29,11 +31,12 @@ HeadlessRun::HeadlessRun(const std::string& where, const std::vector<std::string
   cwd_.enter(where);
   for (const std::string& step : steps) cwd_.enter(step);
   program_ = std::make_unique<app::Program>([this] { return now_; });
+  outside_.attach(program_->app);
   program_->start();
 }
 
 void HeadlessRun::type(std::string_view utf8) {
-  for (const char32_t ch : CodePoints(utf8)) type(ch);
+  for (const char32_t ch : forms::DecodeUtf8Text(utf8)) type(ch);
 }
 
 void HeadlessRun::press(forms::Key key, int times) {
@@ -73,14 +76,14 @@ std::vector<screens::FormId> HeadlessRun::stack() {
   return ids;
 }
 
-air::ProgramExit HeadlessRun::expect_exit(const std::function<void()>& action) {
+app::ProgramExit HeadlessRun::expect_exit(const std::function<void()>& action) {
   try {
     action();
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     return exit;
   }
   ADD_FAILURE() << "the program did not end";
-  return air::ProgramExit{-1, "", "", 0, 0};
+  return app::ProgramExit{-1, "", "", 0, 0};
 }
 
 RunDirectory::RunDirectory(std::string_view file_name, std::string_view bytes) {

@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
 #include "support/files.hpp"
+#include "support/outside_forms.hpp"
 
 namespace veldanor::testing {
 
@@ -48,6 +49,9 @@ class HeadlessRun {
   void show(screens::FormId id) { screens().show(id); }
   bool shown(screens::FormId id) { return app().shown(form(id)); }
   forms::Form* active() { return app().active(); }
+  int beeps() const { return outside_.beeps(); }
+  // What the program showed outside the forms (COPY's report), each showing's lines.
+  const std::vector<std::vector<std::string>>& shown_outside() const { return outside_.shown(); }
 
   // Keys to the active form: every UTF-8 character of the text as a typed character.
   void type(std::string_view utf8);
@@ -68,11 +72,12 @@ class HeadlessRun {
 
   // Runs the action and returns the exit object it ended the program with; fails the test
   // when the program did not end.
-  air::ProgramExit expect_exit(const std::function<void()>& action);
+  app::ProgramExit expect_exit(const std::function<void()>& action);
 
  private:
   CurrentDirectory cwd_;  // before the program, so that the program ends first
   std::chrono::milliseconds now_{1000000};
+  OutsideForms outside_;
   std::unique_ptr<app::Program> program_;
 };
 

@@ -191,9 +191,9 @@ TEST_P(UndoTest, UndoingEveryStepGivesTheFileAsOpenedAndRedoingGivesItAsTyped) {
     label_agrees();
   }
   EXPECT_TRUE(SameBytes("the file after every undo", session.bytes(), opened));
-  const int beeps = session.app().beeps();
+  const int beeps = session.beeps();
   session.press(Key::Undo);
-  EXPECT_EQ(session.app().beeps(), beeps + 1) << "nothing left to undo";
+  EXPECT_EQ(session.beeps(), beeps + 1) << "nothing left to undo";
   EXPECT_TRUE(SameBytes("the file after one undo too many", session.bytes(), opened));
 
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -203,7 +203,7 @@ TEST_P(UndoTest, UndoingEveryStepGivesTheFileAsOpenedAndRedoingGivesItAsTyped) {
   }
   EXPECT_TRUE(SameBytes("the file after every redo", session.bytes(), typed));
   session.press(Key::Redo);
-  EXPECT_EQ(session.app().beeps(), beeps + 2) << "nothing left to redo";
+  EXPECT_EQ(session.beeps(), beeps + 2) << "nothing left to redo";
   EXPECT_TRUE(SameBytes("the file after one redo too many", session.bytes(), typed));
   EXPECT_EQ(changes, 0);
 }
@@ -278,15 +278,15 @@ TEST(UndoSteps, BelongToTheOpenFileAndFilesDropsThem) {
   session.click(FormId::Engs, "Command1");   // RETURN shows the menu
   session.click(FormId::Chpar, "Command1");  // FILES
   ASSERT_FALSE(session.program().file.is_open());
-  const int beeps = session.app().beeps();
+  const int beeps = session.beeps();
   session.press(Key::Undo);
-  EXPECT_EQ(session.app().beeps(), beeps + 1);
+  EXPECT_EQ(session.beeps(), beeps + 1);
 
   // The same file opened again, as the start screen opens it: nothing of before to undo.
   session.show(FormId::Chpar);
   session.program().file.open("TEST.AIR");
   session.press(Key::Undo);
-  EXPECT_EQ(session.app().beeps(), beeps + 2);
+  EXPECT_EQ(session.beeps(), beeps + 2);
   EXPECT_TRUE(SameBytes("the file", session.bytes(), typed));
 }
 
@@ -302,9 +302,9 @@ TEST(UndoSteps, ANewStepAfterAnUndoDropsWhatCouldBeRedone) {
   ASSERT_EQ(WordAt(session.bytes(), kEngines), 12);
   session.press(Key::Undo);
   session.type("3");
-  const int beeps = session.app().beeps();
+  const int beeps = session.beeps();
   session.press(Key::Redo);
-  EXPECT_EQ(session.app().beeps(), beeps + 1);
+  EXPECT_EQ(session.beeps(), beeps + 1);
   EXPECT_EQ(WordAt(session.bytes(), kEngines), 13);
   session.press(Key::Undo);
   EXPECT_EQ(WordAt(session.bytes(), kEngines), 1);
@@ -312,16 +312,16 @@ TEST(UndoSteps, ANewStepAfterAnUndoDropsWhatCouldBeRedone) {
   EXPECT_TRUE(SameBytes("the file", session.bytes(), opened));
   EXPECT_EQ(session.form(FormId::Engs).text_box("Text1").text(), "");
   session.press(Key::Undo);
-  EXPECT_EQ(session.app().beeps(), beeps + 2);
+  EXPECT_EQ(session.beeps(), beeps + 2);
 }
 
 TEST(UndoSteps, ARefusedKeystrokeIsNoStep) {
   Session session(WithLayoutCode(RandomBytes(4096, 65), 3));
   session.show(FormId::Engs);
   session.type("3276");
-  const int beeps = session.app().beeps();
+  const int beeps = session.beeps();
   session.type("8");  // 32768 is past the largest value and is refused
-  ASSERT_EQ(session.app().beeps(), beeps + 1);
+  ASSERT_EQ(session.beeps(), beeps + 1);
   session.press(Key::Undo);
   EXPECT_EQ(WordAt(session.bytes(), offsets::kEngineCount.offset), 327);
   EXPECT_EQ(session.form(FormId::Engs).text_box("Text1").text(), "327");
@@ -368,7 +368,7 @@ TEST_P(FailingUndoTest, EndsWithTheReportOfTheActiveScreen) {
   ASSERT_GE(::dup2(reading, session.program().file.descriptor()), 0);
   ::close(reading);
 
-  const air::ProgramExit exit = session.expect_exit([&] { session.press(c.failing); });
+  const app::ProgramExit exit = session.expect_exit([&] { session.press(c.failing); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, "ACPR");

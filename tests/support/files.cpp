@@ -259,43 +259,6 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::u32string CodePoints(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t ch = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(ch);
-    i += length;
-  }
-  return out;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t ch : text) {
-    const auto put = [&out](std::uint32_t bits) { out += static_cast<char>(bits); };
-    if (ch < 0x80) {
-      put(ch);
-    } else if (ch < 0x800) {
-      put(0xC0 | (ch >> 6));
-      put(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      put(0xE0 | (ch >> 12));
-      put(0x80 | ((ch >> 6) & 0x3F));
-      put(0x80 | (ch & 0x3F));
-    } else {
-      put(0xF0 | (ch >> 18));
-      put(0x80 | ((ch >> 12) & 0x3F));
-      put(0x80 | ((ch >> 6) & 0x3F));
-      put(0x80 | (ch & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::string Cwd() {
   char buffer[PATH_MAX];
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
@@ -308,7 +271,8 @@ std::string RealPath(const std::string& path) {
 
 void CurrentDirectory::enter(const std::string& path) {
   if (previous_.empty()) previous_ = Cwd();
-  if (previous_.empty()) previous_ = "/";
+  // Not = "/", which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
+  if (previous_.empty()) previous_.assign(1, '/');
   if (::chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
 }
 
@@ -371,6 +335,28 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)), immutable
 ReadOnlyFile::~ReadOnlyFile() {
   immutable_.clear();  // first: the mode of an immutable file cannot change
   ::chmod(path_.c_str(), 0644);
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : static_cast<mode_t>(-1);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void WriteFileWithMode(const std::string& path, std::string_view bytes, mode_t mode) {
+  WriteFile(path, bytes);
+  if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("cannot set the mode of " + path);
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +48,14 @@ void WriteSparseFile(const std::string& path,
                      std::int64_t size);
 // Whether two files hold the same bytes; read block by block, for files of gigabytes.
 bool SameContents(const std::string& a, const std::string& b);
+
+// Every entry of a directory, hidden ones included.
+std::set<std::string> Entries(const std::string& dir);
+// The permission bits of a path (of a link itself), or (mode_t)-1, which no file has, when it
+// cannot be looked at.
+mode_t Mode(const std::string& path);
+bool IsRegularFile(const std::string& path);  // not through a link
+void WriteFileWithMode(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Directories one inside the other below `top`, each named by 200 times a letter, until the
 // path of the last is longer than `length`. Made and reached through descriptors and relative
@@ -99,10 +110,6 @@ std::string Repeat(const std::string& piece, int times);
 std::string PadTo(std::string text, std::size_t width);
 // The text without the blanks at either end.
 std::string TrimBlanks(std::string_view text);
-// The code points of UTF-8 text, a sequence cut short at the end taking what there is, and
-// UTF-8 of code points.
-std::u32string CodePoints(std::string_view utf8);
-std::string Utf8(std::u32string_view text);
 
 // Root passes every permission check, so a test of what an ordinary user is refused runs its
 // open with the effective user and group of "nobody" for as long as this object lives.

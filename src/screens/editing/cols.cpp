@@ -1,4 +1,3 @@
-#include "air/failure.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -49,7 +48,7 @@ std::unique_ptr<forms::Form> MakeCols(Screens& screens) {
     screens.hide(FormId::Cols);
     screens.show(FormId::Chpar);
   };
-  form->button("Command2").on_click = [] { air::EndProgram(); };
+  form->button("Command2").on_click = [&screens] { screens.end_program(); };
   return form;
 }
 

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "air/catalogue.hpp"
-#include "air/failure.hpp"
 #include "screens/editing/description_editor.hpp"
 #include "screens/screens.hpp"
 
@@ -92,7 +91,7 @@ std::unique_ptr<forms::Form> MakeText(Screens& screens) {
     screens.hide(FormId::text);
     screens.show(FormId::Chpar);
   };
-  form->button("Command2").on_click = [] { air::EndProgram(); };
+  form->button("Command2").on_click = [&screens] { screens.end_program(); };
   form->button("Command3").on_click = [&screens] { screens.show(FormId::Thelp); };
 
   for (const PlaneChoice& choice : kPlaneChoices) {

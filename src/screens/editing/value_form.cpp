@@ -1,7 +1,5 @@
 #include "screens/editing/value_form.hpp"
 
-#include "air/failure.hpp"
-
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeValueForm(Screens& screens, const forms::FormSpec& form_spec,
@@ -11,7 +9,7 @@ std::unique_ptr<forms::Form> MakeValueForm(Screens& screens, const forms::FormSp
   auto form = std::make_unique<forms::Form>(form_spec, controls);
   WireValueRows(*form, screens, rows);
   form->button("Command1").on_click = [&screens, &self = *form] { screens.app.hide(self); };
-  form->button(exit_button).on_click = [] { air::EndProgram(); };
+  form->button(exit_button).on_click = [&screens] { screens.end_program(); };
   return form;
 }
 

@@ -18,9 +18,8 @@ struct ValueRow {
 };
 
 // The value-row pattern: at every showing, and when the form reads again, each label shows its
-// field as read now; every change
-// of a box's text writes the converted value at once and shows it. A keystroke that would
-// leave a box's text unconvertible is refused with a beep.
+// field as read now; every change of a box's text writes the converted value at once and
+// shows it. A keystroke that would leave a box's text unconvertible is refused with a beep.
 void WireValueRows(forms::Form& form, Screens& screens, std::span<const ValueRow> rows);
 
 // Fills every row's label from the file, as the load steps do.

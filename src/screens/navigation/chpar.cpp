@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -44,11 +43,8 @@ std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
   form->check_box("Check8").on_click = [&screens] { screens.show(FormId::Cols); };
   form->check_box("Check9").on_click = [&screens] { screens.show(FormId::text); };
   form->button("Command1").on_click = [&screens] {
-    // Engs is one column narrower than the menu, so a press on that column brings the menu
-    // up over a shown Engs. Left shown after FILES, Engs would stand over the start screen
-    // with no file open, and its next edit, or its RETURN to the menu, would end the program.
-    // Every form above the start screen was reached through the menu, so it goes with the
-    // file, first, while the menu is still in front and nothing is activated.
+    // A click on the menu where it shows past an editing screen brings it to the front; every
+    // form above the start screen needs the open file, so all of them go before the file does.
     const std::vector<forms::Form*> stack = screens.app.stack();
     const auto start = std::find(stack.begin(), stack.end(), &screens.form(FormId::Testform));
     for (auto it = start == stack.end() ? stack.begin() : start + 1; it != stack.end(); ++it) {
@@ -57,7 +53,7 @@ std::unique_ptr<forms::Form> MakeChpar(Screens& screens) {
     screens.file.close();
     screens.hide(FormId::Chpar);
   };
-  form->button("Command2").on_click = [] { air::EndProgram(); };
+  form->button("Command2").on_click = [&screens] { screens.end_program(); };
   return form;
 }
 

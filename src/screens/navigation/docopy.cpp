@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "files/backup.hpp"
 #include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
-#include "screens/navigation/backup.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -37,12 +37,12 @@ std::string Displayed(const std::string& raw_name) {
 }
 
 // One line per file, so that the user sees which copies failed and why before the notice.
-std::vector<std::string> OutcomeLines(const BackupResult& result) {
+std::vector<std::string> OutcomeLines(const files::BackupResult& result) {
   std::vector<std::string> lines;
   if (!result.directory_error.empty()) {
     lines.push_back("The directory cannot be read: " + result.directory_error);
   }
-  for (const BackupOutcome& file : result.files) {
+  for (const files::BackupOutcome& file : result.files) {
     std::string line = Displayed(file.name) + " -> " + Displayed(file.copy_name);
     line += file.copied ? ": copied" : ": NOT COPIED, " + file.reason;
     lines.push_back(std::move(line));
@@ -58,7 +58,7 @@ std::unique_ptr<forms::Form> MakeCopy(Screens& screens) {
   // here, has no file open, and an open file would be copied just the same.
   form->button("Command1").on_click = [&screens] {
     screens.hide(FormId::copy);
-    const BackupResult result = BackUpAirFiles();
+    const files::BackupResult result = files::BackUpAirFiles();
     const bool copied = result.all_copied();
     if (!copied && screens.app.show_outside) screens.app.show_outside(OutcomeLines(result));
     screens.form(FormId::Made).label("Label1").caption = copied ? "COPIES MADE!" : "COPY FAILED!";

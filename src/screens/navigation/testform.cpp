@@ -1,19 +1,17 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "air/failure.hpp"
-#include "forms/directories.hpp"
+#include "files/directories.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
 
 namespace {
 
+using files::CanEnter;
+using files::ChangeDirectory;
+using files::CurrentDirectory;
 using forms::ControlKind;
 
 constexpr forms::FormSpec kForm{"Testform", "TESTFORM", "VELDANOR 2.2", 4, 8, 17, 63, {3, 0}};
@@ -39,24 +37,6 @@ constexpr forms::ControlSpec kControls[] = {
 
 constexpr int kEnterKeyCode = 13;
 
-// The current directory by its absolute name, of any length; "." when it has none that can
-// be known (an ancestor that may not be read, a directory that has gone away), so that the
-// lists work from the directory itself.
-std::string CurrentDirectory() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  return cwd && cwd.get()[0] == '/' ? std::string(cwd.get()) : std::string(".");
-}
-
-// Whether chdir would take us there: a directory we may search, every level of the way.
-// Asked before the list moves, so that a refusal leaves both lists as they were.
-bool CanEnter(const std::string& path) {
-  const int dir = forms::OpenDirectory(path, O_PATH);
-  if (dir < 0) return false;
-  const bool searchable = faccessat(dir, ".", X_OK, AT_EACCESS) == 0;
-  close(dir);
-  return searchable;
-}
-
 // Opening needs a highlighted name; with none (an empty list, nothing chosen yet) Enter and
 // double-click do nothing rather than open a file without a name.
 void OpenHighlighted(Screens& screens, forms::FileList& files) {
@@ -81,9 +61,10 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
   dirs.set_path(start);
   files.set_path(start);
 
+  // Asked before the list moves, so that a refusal leaves both lists as they were.
   dirs.accept = [](const std::string& path) { return CanEnter(path); };
   dirs.on_change = [&screens, &dirs, &files] {
-    if (!forms::ChangeDirectory(dirs.path())) {
+    if (!ChangeDirectory(dirs.path())) {
       // The directory went away between the check and now: go back to the one still
       // current, which the file list still shows.
       const std::string previous = files.path();
@@ -107,7 +88,7 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
     if (key_code == kEnterKeyCode) OpenHighlighted(screens, files);
   };
 
-  form->button("Command1").on_click = [] { air::EndProgram(); };
+  form->button("Command1").on_click = [&screens] { screens.end_program(); };
   form->button("Command2").on_click = [&screens] { screens.show(FormId::Chcop); };
   form->button("Command3").on_click = [&screens] { screens.show(FormId::Ad); };
   form->button("Command4").on_click = [&screens] { screens.show(FormId::Kbdhlp); };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/screen.hpp"
+#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
 #include "support/field_offsets.hpp"
 
@@ -53,7 +54,7 @@ class ExpectedRow {
       cells_[static_cast<std::size_t>(col) + i] = text[i];
     return *this;
   }
-  std::string utf8() const { return testing::Utf8(cells_); }
+  std::string utf8() const { return forms::Utf8(cells_); }
 
  private:
   std::u32string cells_ = std::u32string(forms::kScreenCols, U' ');
@@ -238,10 +239,10 @@ TEST_F(ColourScreens, AKeystrokeThatWouldOverflowBeepsAndWritesNothing) {
     while (!ce0.text_box("Text1").text().empty()) s.press(Key::Backspace);
     s.type(r.before);
     const std::string before = s.bytes();
-    const int beeps = s.app().beeps();
+    const int beeps = s.beeps();
 
     s.type(r.key);
-    EXPECT_EQ(s.app().beeps(), beeps + 1);
+    EXPECT_EQ(s.beeps(), beeps + 1);
     EXPECT_EQ(ce0.text_box("Text1").text(), r.before);
     EXPECT_EQ(Difference(s.bytes(), before), "");
     EXPECT_EQ(ce0.label("Label4").caption, Caption(std::stoi(r.before)));
@@ -515,7 +516,7 @@ TEST_F(ColourScreens, ExitEndsTheProgramFromTheChooserAndFromAColourForm) {
     SCOPED_TRACE(c.check_box);
     Session session;
     OpenColourForm(session, c.check_box);
-    const air::ProgramExit exit = session.expect_exit([&] { session.click(c.form, "Command2"); });
+    const app::ProgramExit exit = session.expect_exit([&] { session.click(c.form, "Command2"); });
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
   }

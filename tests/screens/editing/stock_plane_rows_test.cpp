@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
 #include "support/field_offsets.hpp"
 
@@ -19,10 +20,10 @@ namespace veldanor::screens {
 namespace {
 
 namespace offsets = testing::offsets;
+using forms::Utf8;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
-using testing::Utf8;
 using testing::WordAt;
 
 struct PlaneRowCase {

@@ -147,9 +147,9 @@ TEST_P(NameAndReference, InsertIntoAFullFieldIsRefusedWithABeep) {
   for (std::string_view box : {"Text1", "Text2"}) {
     s.form(FormId::text).focus(s.form(FormId::text).control(box));
     const std::string shown = Box(s, FormId::text, box).text();
-    const int beeps = s.app().beeps();
+    const int beeps = s.beeps();
     s.type("Z");
-    EXPECT_EQ(s.app().beeps(), beeps + 1) << box;
+    EXPECT_EQ(s.beeps(), beeps + 1) << box;
     EXPECT_EQ(Box(s, FormId::text, box).text(), shown) << box;
   }
   EXPECT_EQ(Differences(file, s.bytes()), kNone);
@@ -207,7 +207,7 @@ TEST_P(FieldEdit, PaddingIsRoomAndOnlyTheFieldChanges) {
   ASSERT_TRUE(s.app().insert_mode());
   for (Key key : c.keys) s.press(key);
   s.type(c.typed);
-  EXPECT_EQ(s.app().beeps(), c.beeps);
+  EXPECT_EQ(s.beeps(), c.beeps);
   EXPECT_EQ(Box(s, c.form, c.box).text(), c.expected);
   EXPECT_EQ(Differences(Replaced(file, c.offset, c.expected), s.bytes()), kNone);
 }
@@ -268,7 +268,7 @@ TEST(NameAndReferenceEdits, AShortFilesNameGrowsTowardsTheFieldsWidthKeepingItsN
   ASSERT_EQ(Box(s, FormId::text, "Text1").text(), name);
   s.press(Key::End);
   s.type("X");
-  EXPECT_EQ(s.app().beeps(), 0);
+  EXPECT_EQ(s.beeps(), 0);
   EXPECT_EQ(Box(s, FormId::text, "Text1").text(), std::string("ShortX\0\0\0", 9));
   EXPECT_EQ(s.bytes(), file.substr(0, kNameOffset) + std::string("ShortX\0\0\0", 9));
 }
@@ -356,7 +356,7 @@ TEST(NameAndReferenceEdits, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + kShift, kNameWidth));
   EXPECT_EQ(Box(s, FormId::text, "Text2").text(),
             file.substr(kReferenceOffset + kShift, kReferenceWidth));
-  const air::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
+  const app::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, "TEXT");
@@ -471,7 +471,7 @@ TEST(TextLayout, HelpShowsThelpAndOkHidesIt) {
 TEST(TextLayout, ExitEndsTheProgram) {
   Session s;
   s.show(FormId::text);
-  const air::ProgramExit exit = s.expect_exit([&] { s.click(FormId::text, "Command2"); });
+  const app::ProgramExit exit = s.expect_exit([&] { s.click(FormId::text, "Command2"); });
   EXPECT_EQ(exit.status, 0);
   EXPECT_EQ(exit.message, "");
 }
@@ -554,9 +554,9 @@ TEST_P(Editor, AFullDescriptionRefusesInsertAndBackspaceLeavesANul) {
   std::string file = File(4096, 22);
   Session s(file);
   Open(s);
-  const int beeps = s.app().beeps();
+  const int beeps = s.beeps();
   s.type("Z");
-  EXPECT_EQ(s.app().beeps(), beeps + 1);
+  EXPECT_EQ(s.beeps(), beeps + 1);
   EXPECT_EQ(Differences(file, s.bytes()), kNone);
 
   Box(s, c.id).set_cursor_pos(kDescriptionWidth);
@@ -602,7 +602,7 @@ TEST_P(Editor, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
   Open(s);
   EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset, kDescriptionWidth));
-  const air::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
+  const app::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, c.module);
@@ -669,9 +669,9 @@ class DescriptionEnter : public ::testing::Test {
 TEST_F(DescriptionEnter, InInsertModeAddsCrLf) {
   const std::string plain = PlainDescription();
   box().set_cursor_pos(10);
-  const int beeps = s_.app().beeps();
+  const int beeps = s_.beeps();
   s_.press(Key::Enter);  // a full description has no room for it
-  EXPECT_EQ(s_.app().beeps(), beeps + 1);
+  EXPECT_EQ(s_.beeps(), beeps + 1);
   EXPECT_EQ(description(), plain);
 
   s_.press(Key::Delete, 2);
@@ -686,9 +686,9 @@ TEST_F(DescriptionEnter, InOvertypeModeAlsoAddsCrLfAndLosesNoCharacter) {
   const std::string plain = PlainDescription();
   s_.press(Key::Insert);
   box().set_cursor_pos(20);  // on the CR LF
-  const int beeps = s_.app().beeps();
+  const int beeps = s_.beeps();
   s_.press(Key::Enter);  // a full description has no room for it
-  EXPECT_EQ(s_.app().beeps(), beeps + 1);
+  EXPECT_EQ(s_.beeps(), beeps + 1);
   EXPECT_EQ(description(), plain);
 
   box().set_cursor_pos(kDescriptionWidth);

@@ -301,10 +301,10 @@ TEST_P(ValueKeystrokeTest, EachKeystrokeWritesAtOnceOrIsRefused) {
   for (const Step& step : GetParam().steps) {
     SCOPED_TRACE("step " + std::to_string(++step_number) + ", box \"" + std::string(step.box_text) +
                  "\"");
-    const int beeps = session.app().beeps();
+    const int beeps = session.beeps();
     ASSERT_NO_THROW(session.app().key(step.key));
     EXPECT_EQ(box.text(), step.box_text);
-    EXPECT_EQ(session.app().beeps(), beeps + (step.refused ? 1 : 0));
+    EXPECT_EQ(session.beeps(), beeps + (step.refused ? 1 : 0));
     if (step.key.key != forms::Key::Left && !step.refused) {
       word = step.word;
       caption = Caption(step.word);
@@ -388,7 +388,7 @@ TEST_P(TankPairTest, WritesTheFirstWordBeforeTheSecond) {
   session.show(FormId::Fuel);
   session.click(FormId::Fuel, c.box);
 
-  air::ProgramExit exit;
+  app::ProgramExit exit;
   {
     const testing::FileSizeLimit limit(c.first + 2);
     ASSERT_TRUE(limit.active());
@@ -502,7 +502,7 @@ TEST_P(ValueScreenTest, ExitEndsTheProgramWithStatusZero) {
   const ScreenCase& c = GetParam();
   Session session;
   session.show(c.form);
-  const air::ProgramExit exit = session.expect_exit([&] { session.click(c.form, c.exit_button); });
+  const app::ProgramExit exit = session.expect_exit([&] { session.click(c.form, c.exit_button); });
   EXPECT_EQ(exit.status, 0);
   EXPECT_EQ(exit.message, "");
 }
@@ -592,7 +592,7 @@ TEST_P(ValueReadOnlyTest, ShowsTheFileAndEndsAtTheFirstKeystroke) {
               Caption(WordAt(original, row.field.shown_at(offsets::kLayout4.shift))));
   }
   session.click(c.form, c.box);
-  const air::ProgramExit exit = session.expect_exit([&] { session.type("1"); });
+  const app::ProgramExit exit = session.expect_exit([&] { session.type("1"); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
   EXPECT_EQ(exit.module, c.module);

@@ -1,7 +1,7 @@
-// The backup of every aircraft file to ".old", against real directories: the copy itself, and
-// the way through the dialogs that reports it.
+// The backup through its dialogs on the start screen, against real directories: the notice,
+// the report of each failed copy, and real conditions under which every copy fails.
 
-#include "screens/navigation/backup.hpp"
+#include "files/backup.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,260 +13,28 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "app/program.hpp"
 #include "screens/session_support.hpp"
 
 namespace veldanor {
 namespace {
 
-using screens::BackUpAirFiles;
-using screens::BackupName;
-using screens::BackupResult;
+using files::BackupName;
 using screens::FormId;
+using testing::Entries;
+using testing::Mode;
 using testing::RandomBytes;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Every entry of a directory, hidden ones included.
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
-mode_t Mode(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-void WriteFileWithMode(const std::string& path, std::string_view bytes, mode_t mode) {
-  WriteFile(path, bytes);
-  ASSERT_EQ(chmod(path.c_str(), mode), 0);
-}
-
-std::vector<std::string> CopiedNames(const BackupResult& result) {
-  std::vector<std::string> names;
-  for (const auto& file : result.files) {
-    EXPECT_TRUE(file.copied) << file.name << ": " << file.reason;
-    names.push_back(file.name);
-  }
-  return names;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TEST(BackupName, ExtensionKeepsItsLetterCaseLetterByLetter) {
-  const struct {
-    const char* name;
-    const char* copy;
-  } kCases[] = {
-      {"SIM1.AIR", "SIM1.OLD"}, {"sim1.air", "sim1.old"}, {"x.Air", "x.Old"},
-      {"x.aIr", "x.oLd"},       {"x.aiR", "x.olD"},       {"My Plane.AIR", "My Plane.OLD"},
-      {"a.b.air", "a.b.old"},   {"AIR.air", "AIR.old"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(BackupName(c.name), c.copy) << c.name;
-}
-
-TEST(BackupName, OnlyVisibleNamesEndingInAirAreTaken) {
-  const struct {
-    const char* name;
-    bool taken;
-  } kCases[] = {
-      {"SIM1.AIR", true}, {"x.aIr", true},      {"a.b.air", true}, {".air", false},
-      {".x.air", false},  {"x.airs", false},    {"xair", false},   {"x.ai", false},
-      {"AIR", false},     {"x.AIR.bak", false}, {"x.old", false},  {"x.a1r", false},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(screens::IsBackupCandidate(c.name), c.taken) << c.name;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TEST(Backup, ThreeAircraftFilesGiveThreeExactCopiesWithTheirModes) {
-  TempDir dir;
-  const struct {
-    const char* name;
-    std::string bytes;
-    mode_t mode;
-  } kFiles[] = {
-      {"SIM1.AIR", RandomBytes(4096, 1), 0644},
-      {"SIM2.AIR", RandomBytes(1777, 2), 0600},
-      {"SIM3.AIR", RandomBytes(9000, 3), 0444},
-  };
-  for (const auto& f : kFiles) WriteFileWithMode(dir.file(f.name), f.bytes, f.mode);
-
-  const BackupResult result = BackUpAirFiles(dir.path());
-
-  EXPECT_TRUE(result.all_copied());
-  EXPECT_EQ(CopiedNames(result), (std::vector<std::string>{"SIM1.AIR", "SIM2.AIR", "SIM3.AIR"}));
-  for (const auto& f : kFiles) {
-    SCOPED_TRACE(f.name);
-    const std::string copy = dir.file(BackupName(f.name));
-    EXPECT_TRUE(IsRegularFile(copy));
-    EXPECT_EQ(ReadFile(copy), f.bytes);
-    EXPECT_EQ(Mode(copy), f.mode);
-    EXPECT_EQ(ReadFile(dir.file(f.name)), f.bytes);  // the original untouched
-  }
-  // Nothing else: no temporary file stays behind.
-  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"SIM1.AIR", "SIM2.AIR", "SIM3.AIR",
-                                                        "SIM1.OLD", "SIM2.OLD", "SIM3.OLD"}));
-}
-
-TEST(Backup, MixedCaseNamesGiveCopiesInTheirOwnCase) {
-  TempDir dir;
-  for (const char* name : {"sim1.air", "Plane.Air", "x.aIR", "Mixed.aiR"})
-    WriteFile(dir.file(name), std::string("bytes of ") + name);
-
-  EXPECT_TRUE(BackUpAirFiles(dir.path()).all_copied());
-
-  EXPECT_EQ(Entries(dir.path()),
-            (std::set<std::string>{"sim1.air", "Plane.Air", "x.aIR", "Mixed.aiR", "sim1.old",
-                                   "Plane.Old", "x.oLD", "Mixed.olD"}));
-  EXPECT_EQ(ReadFile(dir.file("x.oLD")), "bytes of x.aIR");
-}
-
-TEST(Backup, LeavesAloneWhatIsNoVisibleRegularAircraftFile) {
-  TempDir dir;
-  WriteFile(dir.file("REAL.AIR"), "real");
-  WriteFile(dir.file(".hidden.air"), "hidden");
-  WriteFile(dir.file("notes.txt"), "notes");
-  WriteFile(dir.file("x.airx"), "not an aircraft file");
-  ASSERT_EQ(mkdir(dir.file("folder.air").c_str(), 0755), 0);
-  WriteFile(dir.file("folder.air") + "/inner.air", "inside");
-  ASSERT_EQ(mkfifo(dir.file("pipe.air").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("folder.air", dir.file("dirlink.air").c_str()), 0);
-  ASSERT_EQ(symlink("missing", dir.file("gone.air").c_str()), 0);
-  // A link to a regular file is an aircraft file as the file list shows it: its contents
-  // are copied, to a file of its own.
-  WriteFile(dir.file("target.bin"), "linked contents");
-  ASSERT_EQ(symlink("target.bin", dir.file("linked.air").c_str()), 0);
-  const std::set<std::string> before = Entries(dir.path());
-
-  const BackupResult result = BackUpAirFiles(dir.path());
-
-  EXPECT_EQ(CopiedNames(result), (std::vector<std::string>{"linked.air", "REAL.AIR"}));
-  std::set<std::string> expected = before;
-  expected.insert({"linked.old", "REAL.OLD"});
-  EXPECT_EQ(Entries(dir.path()), expected);
-  EXPECT_EQ(Entries(dir.file("folder.air")), (std::set<std::string>{"inner.air"}));
-  EXPECT_TRUE(IsRegularFile(dir.file("linked.old")));
-  EXPECT_EQ(ReadFile(dir.file("linked.old")), "linked contents");
-}
-
-TEST(Backup, ReplacesAnExistingCopyWholly) {
-  TempDir dir;
-  WriteFileWithMode(dir.file("SIM1.AIR"), RandomBytes(100, 7), 0640);
-  WriteFileWithMode(dir.file("SIM1.OLD"), RandomBytes(5000, 8), 0666);  // longer, other mode
-  // A copy's name that is a link is replaced, never written through.
-  WriteFile(dir.file("SIM2.AIR"), "second");
-  WriteFile(dir.file("victim"), "must stay");
-  ASSERT_EQ(symlink("victim", dir.file("SIM2.OLD").c_str()), 0);
-
-  EXPECT_TRUE(BackUpAirFiles(dir.path()).all_copied());
-
-  EXPECT_EQ(ReadFile(dir.file("SIM1.OLD")), RandomBytes(100, 7));
-  EXPECT_EQ(Mode(dir.file("SIM1.OLD")), 0640u);
-  EXPECT_TRUE(IsRegularFile(dir.file("SIM2.OLD")));
-  EXPECT_EQ(ReadFile(dir.file("SIM2.OLD")), "second");
-  EXPECT_EQ(ReadFile(dir.file("victim")), "must stay");
-}
-
-TEST(Backup, CopiesFilesLargerThanItsBufferAndEmptyOnes) {
-  TempDir dir;
-  const std::string large = RandomBytes(3 * 1024 * 1024 + 17, 9);
-  WriteFile(dir.file("BIG.AIR"), large);
-  WriteFile(dir.file("EMPTY.AIR"), "");
-
-  EXPECT_TRUE(BackUpAirFiles(dir.path()).all_copied());
-
-  EXPECT_TRUE(ReadFile(dir.file("BIG.OLD")) == large);
-  EXPECT_TRUE(IsRegularFile(dir.file("EMPTY.OLD")));
-  EXPECT_EQ(ReadFile(dir.file("EMPTY.OLD")), "");
-}
-
-// A sparse aircraft file: data at some places, holes between and around them.
-struct SparseCase {
-  const char* name;
-  std::vector<std::pair<std::int64_t, std::size_t>> data;  // where, how many random bytes
-  std::int64_t size;
-};
-
-void PrintTo(const SparseCase& c, std::ostream* out) { *out << c.name; }
-
-class SparseBackup : public ::testing::TestWithParam<SparseCase> {};
-
-struct stat StatusOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-  return status;
-}
-
-TEST_P(SparseBackup, CopiesEveryByteAndKeepsTheHoles) {
-  const SparseCase& c = GetParam();
-  TempDir dir;
-  std::vector<std::pair<std::int64_t, std::string>> data;
-  for (const auto& [where, length] : c.data)
-    data.emplace_back(where, RandomBytes(length, static_cast<std::uint32_t>(data.size() + 1)));
-  testing::WriteSparseFile(dir.file("SPARSE.AIR"), data, c.size);
-  const struct stat original = StatusOf(dir.file("SPARSE.AIR"));
-  if (original.st_blocks * 512 >= c.size) GTEST_SKIP() << "this file system keeps no holes";
-
-  ASSERT_TRUE(BackUpAirFiles(dir.path()).all_copied());
-
-  const struct stat copy = StatusOf(dir.file("SPARSE.OLD"));
-  EXPECT_EQ(copy.st_size, c.size);
-  EXPECT_LE(copy.st_blocks, original.st_blocks) << "the holes were filled in the copy";
-  EXPECT_TRUE(testing::SameContents(dir.file("SPARSE.AIR"), dir.file("SPARSE.OLD")))
-      << "the copy's bytes differ";
-}
-
-constexpr std::int64_t kMiB = 1024 * 1024;
-
-INSTANTIATE_TEST_SUITE_P(
-    Holes, SparseBackup,
-    ::testing::Values(SparseCase{"BetweenAndAfterData",
-                                 {{0, 4096}, {20 * kMiB, 5000}, {40 * kMiB + 123, 3000}},
-                                 64 * kMiB},
-                      SparseCase{"BeforeDataThatEndsTheFile", {{48 * kMiB - 100, 100}}, 48 * kMiB},
-                      SparseCase{"NothingButAHole", {}, 32 * kMiB}),
-    [](const ::testing::TestParamInfo<SparseCase>& test) { return test.param.name; });
-
-TEST(Backup, NoAircraftFilesIsNothingToDo) {
-  TempDir dir;
-  WriteFile(dir.file("readme.txt"), "no planes here");
-
-  const BackupResult result = BackUpAirFiles(dir.path());
-
-  EXPECT_TRUE(result.all_copied());
-  EXPECT_TRUE(result.files.empty());
-  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"readme.txt"}));
-}
-
-TEST(Backup, DirectoryThatCannotBeReadIsAFailure) {
-  TempDir dir;
-  const BackupResult result = BackUpAirFiles(dir.file("missing"));
-  EXPECT_FALSE(result.all_copied());
-  EXPECT_EQ(result.directory_error, "No such file or directory");
-}
+using testing::WriteFileWithMode;
 
 // ---------------------------------------------------------------------------------------------
 // Through the dialogs: COPY FILES, YES, COPY on the start screen of a run with no file open.
@@ -307,7 +75,7 @@ TEST(BackupDialogs, CopiesGoToTheDirectoryChosenOnTheStartScreen) {
 
   EXPECT_TRUE(run.shown(FormId::Made));
   EXPECT_EQ(NoticeRow(run), kMadeRow);
-  EXPECT_TRUE(run.app().shown_outside.empty());
+  EXPECT_TRUE(run.shown_outside().empty());
   EXPECT_EQ(ReadFile(chosen.file("SIM1.OLD")), "one");
   EXPECT_EQ(ReadFile(chosen.file("SIM2.OLD")), "two");
   EXPECT_EQ(ReadFile(chosen.file("SIM3.OLD")), "three");
@@ -321,7 +89,7 @@ TEST(BackupDialogs, NoAircraftFilesStillEndsWithCopiesMade) {
   StartRun run;
   CopyFiles(run);
   EXPECT_EQ(NoticeRow(run), kMadeRow);
-  EXPECT_TRUE(run.app().shown_outside.empty());
+  EXPECT_TRUE(run.shown_outside().empty());
   EXPECT_TRUE(Entries(run.dir().path()).empty());
 }
 
@@ -339,8 +107,8 @@ TEST(BackupDialogs, OneFailedCopyIsReportedWithTheOthers) {
   CopyFiles(run);
 
   EXPECT_EQ(NoticeRow(run), kFailedRow);
-  ASSERT_EQ(run.app().shown_outside.size(), 1u);
-  EXPECT_EQ(run.app().shown_outside[0],
+  ASSERT_EQ(run.shown_outside().size(), 1u);
+  EXPECT_EQ(run.shown_outside()[0],
             (std::vector<std::string>{
                 "bad\uFFFD[2J\uFFFD.air -> bad\uFFFD[2J\uFFFD.old: NOT COPIED, replacing the old "
                 "copy: Is a directory",
@@ -495,9 +263,9 @@ TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
 
     ASSERT_TRUE(run.shown(FormId::Made));
     EXPECT_EQ(NoticeRow(run), kFailedRow);
-    ASSERT_EQ(run.app().shown_outside.size(), 1u);
+    ASSERT_EQ(run.shown_outside().size(), 1u);
     EXPECT_EQ(
-        run.app().shown_outside[0],
+        run.shown_outside()[0],
         (std::vector<std::string>{"SIM1.AIR -> SIM1.OLD: NOT COPIED, " + condition->reason(),
                                   "SIM2.AIR -> SIM2.OLD: NOT COPIED, " + condition->reason()}));
     // Nothing partial left behind, and the older copy as it was.
@@ -510,7 +278,7 @@ TEST_P(BackupFailure, CopyFailedIsShownWithTheReasonAndOldCopiesSurvive) {
     condition->lift();
     CopyFiles(run);
     EXPECT_EQ(NoticeRow(run), kMadeRow);
-    EXPECT_EQ(run.app().shown_outside.size(), 1u);
+    EXPECT_EQ(run.shown_outside().size(), 1u);
     EXPECT_EQ(ReadFile(dir + "/SIM1.OLD"), RandomBytes(20000, 11));
     EXPECT_EQ(ReadFile(dir + "/SIM2.OLD"), RandomBytes(20000, 12));
   }

@@ -99,7 +99,7 @@ TEST(DialogWays, EachButtonLeadsWhereItShould) {
     ASSERT_EQ(run.stack(), (std::vector<FormId>{FormId::Testform, way.opened}));
     for (const Step& step : way.steps) run.click(step.form, step.control);
     EXPECT_EQ(run.stack(), way.shown_after);
-    EXPECT_TRUE(run.app().shown_outside.empty());
+    EXPECT_TRUE(run.shown_outside().empty());
     if (way.shown_after.size() == 1) {
       EXPECT_EQ(run.compose().text(), start_screen);
     }

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -217,10 +217,10 @@ TEST_F(Directories, AListedDirectoryThatIsGoneWhenChosenIsRefusedWithABeep) {
       ListsRun run(root_);
       ASSERT_EQ(run.subdirectory_names(), (std::vector<std::string>{"Gone", "Sub"}));
       replacement.replace(at("Gone"));
-      const int beeps = run.app().beeps();
+      const int beeps = run.beeps();
 
       ASSERT_TRUE(run.enter_dir(at("Gone")));
-      EXPECT_EQ(run.app().beeps(), beeps + 1);
+      EXPECT_EQ(run.beeps(), beeps + 1);
       EXPECT_EQ(run.dirs().path(), root_);
       EXPECT_EQ(run.file_names(), std::vector<std::string>{"HERE.AIR"});
       EXPECT_EQ(run.agreement(), "");
@@ -263,9 +263,9 @@ TEST_F(Directories, TheCurrentDirectoryRemovedWhileListedCanStillBeLeft) {
   EXPECT_EQ(run.file_names(), (std::vector<std::string>{"ONE.AIR", "two.air"}));
 
   // Into the vanished subdirectory: refused. Up to the parent: the lists show it.
-  const int beeps = run.app().beeps();
+  const int beeps = run.beeps();
   ASSERT_TRUE(run.enter_dir(at("Here/Inner")));
-  EXPECT_EQ(run.app().beeps(), beeps + 1);
+  EXPECT_EQ(run.beeps(), beeps + 1);
   EXPECT_EQ(run.dirs().path(), at("Here"));
   ASSERT_TRUE(run.enter_dir(root_));
   EXPECT_EQ(run.dirs().path(), root_);
@@ -286,7 +286,7 @@ TEST_F(Directories, OpeningAFileOfTheRemovedCurrentDirectoryReportsPathNotFound)
   try {
     run.press(Key::Enter);
     ADD_FAILURE() << "the program went on";
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 255);
     EXPECT_EQ(exit.message, "Path not found");
     EXPECT_EQ(exit.module, "TESTFORM");
@@ -322,9 +322,9 @@ TEST_F(Directories, ADirectoryThatCannotBeEnteredIsRefusedWithABeep) {
       if (!user.active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
       ListsRun run(root_);
       EXPECT_EQ(run.subdirectory_names(), (std::vector<std::string>{"Locked", "Sub"}));
-      const int beeps = run.app().beeps();
+      const int beeps = run.beeps();
       ASSERT_TRUE(run.enter_dir(at("Locked")));
-      EXPECT_EQ(run.app().beeps(), beeps + 1);
+      EXPECT_EQ(run.beeps(), beeps + 1);
       EXPECT_EQ(run.dirs().path(), root_);
       EXPECT_EQ(run.file_names(), std::vector<std::string>{"HERE.AIR"});
       EXPECT_EQ(run.agreement(), "");
@@ -451,9 +451,9 @@ TEST_F(Directories, ASubdirectoryWhosePathPassesPathMaxCanBeEntered) {
 
   ListsRun run(root_, chain.names());
   ASSERT_EQ(run.subdirectory_names(), std::vector<std::string>{far_name});
-  const int beeps = run.app().beeps();
+  const int beeps = run.beeps();
   ASSERT_TRUE(run.enter_dir(near + "/" + far_name));
-  EXPECT_EQ(run.app().beeps(), beeps);
+  EXPECT_EQ(run.beeps(), beeps);
   EXPECT_EQ(run.dirs().path(), near + "/" + far_name);
   EXPECT_EQ(run.file_names(), std::vector<std::string>{"FAR.AIR"});
   EXPECT_TRUE(chain.is_directory(far_name));

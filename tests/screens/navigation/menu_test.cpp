@@ -218,7 +218,7 @@ TEST(Menu, MarksAndFocusSurviveFilesAndTheNextOpen) {
 
 TEST(Menu, ExitEndsTheProgramWithStatusZero) {
   Session session;
-  air::ProgramExit exit = session.expect_exit([&] { session.click(FormId::Chpar, "Command2"); });
+  app::ProgramExit exit = session.expect_exit([&] { session.click(FormId::Chpar, "Command2"); });
   EXPECT_EQ(exit.status, 0);
   EXPECT_EQ(exit.message, "");
 }
@@ -227,7 +227,7 @@ TEST(Menu, EnterOnExitEndsTheProgramToo) {
   Session session;
   session.press(Key::BackTab);
   ASSERT_EQ(session.form(FormId::Chpar).focused()->name(), "Command2");
-  air::ProgramExit exit = session.expect_exit([&] { session.press(Key::Enter); });
+  app::ProgramExit exit = session.expect_exit([&] { session.press(Key::Enter); });
   EXPECT_EQ(exit.status, 0);
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "air/failure.hpp"
 #include "app/program.hpp"
+#include "app/program_exit.hpp"
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
@@ -344,7 +344,7 @@ TEST_P(MenuBeforeOpen, TheMenuIsPutOnTheTerminalBeforeTheFileIsOpened) {
   std::string failure;
   try {
     press(Key::Enter);
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     failure = exit.message;
   }
   EXPECT_EQ(failure, c.failure);
@@ -414,14 +414,14 @@ TEST_F(StartScreen, AFileRemovedAfterItWasListedIsCreatedEmpty) {
 TEST_F(StartScreen, EnterOrDoubleClickOnAnEmptyListDoesNothing) {
   Start(root_ + "/alpha");
   ASSERT_EQ(files().count(), 0);
-  const int beeps = app().beeps();
+  const int beeps = run().beeps();
   press(Key::Enter);
   ExpectNothingOpened();
   double_click_entry(files(), 0);
   ExpectNothingOpened();
   // Nothing was entered either.
   EXPECT_EQ(Cwd(), root_ + "/alpha");
-  EXPECT_EQ(app().beeps(), beeps);
+  EXPECT_EQ(run().beeps(), beeps);
 }
 
 TEST_F(StartScreen, OtherKeysOfTheFileListOpenNothing) {
@@ -491,11 +491,11 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
   HighlightDir(root_ + "/Gone");
   const std::vector<std::string> dirs_before = Shown(dirs()), files_before = Shown(files());
   std::filesystem::remove(root_ + "/Gone");
-  const int beeps = app().beeps();
+  const int beeps = run().beeps();
 
   const int gone = DirEntry(root_ + "/Gone");
   press(Key::Enter);
-  EXPECT_EQ(app().beeps(), beeps + 1);
+  EXPECT_EQ(run().beeps(), beeps + 1);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -506,7 +506,7 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
 
   // The same by mouse.
   double_click_entry(dirs(), gone);
-  EXPECT_EQ(app().beeps(), beeps + 2);
+  EXPECT_EQ(run().beeps(), beeps + 2);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(Cwd(), root_);
   EXPECT_TRUE(active(FormId::Testform));
@@ -529,9 +529,9 @@ TEST_F(StartScreen, ADirectoryWithoutSearchPermissionIsRefusedWithABeep) {
   HighlightDir(root_ + "/Locked");
   const int locked = dirs().highlighted();
   const std::vector<std::string> dirs_before = Shown(dirs());
-  const int beeps = app().beeps();
+  const int beeps = run().beeps();
   press(Key::Enter);
-  EXPECT_EQ(app().beeps(), beeps + 1);
+  EXPECT_EQ(run().beeps(), beeps + 1);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -553,9 +553,9 @@ TEST_F(StartScreen, AChangeThatFailsAfterTheCheckIsUndoneWithABeep) {
   press(Key::Down);
   FocusDirs();
   HighlightDir(root_ + "/ReadOnly");
-  const int beeps = app().beeps();
+  const int beeps = run().beeps();
   press(Key::Enter);
-  EXPECT_GT(app().beeps(), beeps);
+  EXPECT_GT(run().beeps(), beeps);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -622,7 +622,7 @@ TEST_F(StartScreen, ExitEndsTheProgramWithStatusZero) {
   try {
     press(Key::Enter);
     ADD_FAILURE() << "the program did not end";
-  } catch (const air::ProgramExit& exit) {
+  } catch (const app::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.message, "");
   }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "forms/screen.hpp"
+
+namespace veldanor::forms {
+
+// The pieces of drawing that the controls and the forms share, into the cell grid.
+
+// A frame of single or double lines around the rectangle, its inside left as it is.
+void DrawFrame(Screen& screen, int top, int left, int height, int width, Colours colours,
+               bool double_lines);
+// A control's frame: the focused control's is double, and marked for terminals that draw
+// both alike.
+void DrawControlFrame(Screen& screen, int top, int left, int height, int width, Colours colours,
+                      bool focused);
+
+Colours Swapped(Colours colours);
+
+// Draws bytes of program text as code page 437, clipped to width, from one row.
+void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
+                  Colours colours, bool highlight = false);
+
+}  // namespace veldanor::forms

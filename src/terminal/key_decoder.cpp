@@ -1,0 +1,327 @@
+#include "terminal/key_decoder.hpp"
+
+#include <charconv>
+
+#include "forms/utf8.hpp"
+
+namespace veldanor::forms {
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kCsi8 = 0x9B;  // CSI and SS3 as single C1 bytes on 8-bit terminals
+constexpr unsigned char kSs38 = 0x8F;
+// Longer than any sequence of a key or a mouse report of the grid.
+constexpr std::size_t kLongestSequence = 32;
+constexpr int kOldMouseBytes = 3;
+
+constexpr bool IsParameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
+constexpr bool IsIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+constexpr bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// The keys of "ESC [ n ~", the VT220 editing keypad; 7 and 8 are rxvt's Home and End.
+std::optional<Key> TildeKey(std::string_view number) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  switch (value) {
+    case 1:
+    case 7:
+      return Key::Home;
+    case 2:
+      return Key::Insert;
+    case 3:
+      return Key::Delete;
+    case 4:
+    case 8:
+      return Key::End;
+    case 5:
+      return Key::PageUp;
+    case 6:
+      return Key::PageDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Cursor keys and Home and End end a CSI in normal mode and an SS3 in application mode.
+std::optional<Key> CursorKey(unsigned char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return Key::Up;
+    case 'B':
+      return Key::Down;
+    case 'C':
+      return Key::Right;
+    case 'D':
+      return Key::Left;
+    case 'H':
+      return Key::Home;
+    case 'F':
+      return Key::End;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<MouseReport> ParseSgrMouse(std::string_view report) {
+  int numbers[3] = {0, 0, 0};
+  int count = 0;
+  bool digits = false;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    const char ch = report[i];
+    if (ch >= '0' && ch <= '9') {
+      if (count >= 3 || numbers[count] > 100000) return std::nullopt;
+      numbers[count] = numbers[count] * 10 + (ch - '0');
+      digits = true;
+    } else if (ch == ';') {
+      if (!digits || ++count >= 3) return std::nullopt;
+      digits = false;
+    } else if ((ch == 'M' || ch == 'm') && i + 1 == report.size()) {
+      if (!digits || count != 2 || numbers[1] < 1 || numbers[2] < 1) return std::nullopt;
+      return MouseReport{numbers[0], numbers[2] - 1, numbers[1] - 1, ch == 'm'};
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;  // the final letter never came
+}
+
+void KeyDecoder::feed(std::string_view bytes) {
+  for (const char byte : bytes) take(static_cast<unsigned char>(byte));
+}
+
+std::optional<TerminalInput> KeyDecoder::next() {
+  if (decoded_.empty()) return std::nullopt;
+  TerminalInput input = decoded_.front();
+  decoded_.pop_front();
+  return input;
+}
+
+void KeyDecoder::escape_delay_passed() {
+  if (state_ != State::Escape) return;
+  state_ = State::Ground;
+  emit_key(Press(Key::Escape));
+}
+
+void KeyDecoder::take(unsigned char byte) {
+  switch (state_) {
+    case State::Ground:
+      ground(byte);
+      return;
+    case State::Escape:
+      if (byte == '[') {
+        start(State::Csi);
+      } else if (byte == 'O') {
+        start(State::Ss3);
+      } else if (byte == kEsc) {
+        emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
+      } else if (byte == 0x7F || byte == 0x08) {
+        state_ = State::Ground;
+        emit_key(Press(Key::Undo));  // Alt+Backspace
+      } else if (IsIntermediate(byte)) {
+        state_ = State::EscapeIntermediate;
+      } else if (byte >= 0x30 && byte <= 0x7E) {
+        state_ = State::Ground;
+        emit_other();  // Alt with a key, as terminals send it
+      } else {
+        // A control or a byte beyond ASCII cannot continue a sequence: the ESC was the key.
+        state_ = State::Ground;
+        emit_key(Press(Key::Escape));
+        ground(byte);
+      }
+      return;
+    case State::EscapeIntermediate:
+      if (IsIntermediate(byte)) return;
+      state_ = State::Ground;
+      emit_other();
+      if (byte < 0x30 || byte > 0x7E) ground(byte);
+      return;
+    case State::Csi:
+    case State::Ss3:
+      sequence_byte(byte);
+      return;
+    case State::OldMouse:
+      // Three bytes of any value: the button and the place, each plus 32.
+      sequence_ += static_cast<char>(byte);
+      if (sequence_.size() == kOldMouseBytes) finish_old_mouse();
+      return;
+    case State::Utf8:
+      if (!IsUtf8Continuation(byte)) {
+        state_ = State::Ground;
+        emit_other();  // a character cut short
+        ground(byte);
+        return;
+      }
+      utf8_ += static_cast<char>(byte);
+      if (utf8_.size() < utf8_length_) return;
+      state_ = State::Ground;
+      // Overlong forms, surrogates and code points beyond Unicode are no characters.
+      if (const Decoded decoded = DecodeUtf8(utf8_, 0); decoded.length == utf8_.size()) {
+        character(decoded.cp);
+      } else {
+        emit_other();
+      }
+      return;
+  }
+}
+
+void KeyDecoder::ground(unsigned char byte) {
+  if (byte == kEsc) {
+    state_ = State::Escape;
+    return;
+  }
+  if (byte < 0x80) {
+    character(byte);
+    return;
+  }
+  if (encoding_ == Encoding::EightBit) {
+    if (byte == kCsi8) {
+      start(State::Csi);
+    } else if (byte == kSs38) {
+      start(State::Ss3);
+    } else if (byte < 0xA0) {
+      emit_other();  // another C1 control
+    } else if (const auto ch = character_of_byte_(byte)) {
+      character(*ch);
+    } else {
+      emit_other();
+    }
+    return;
+  }
+  utf8_length_ = Utf8SequenceLength(byte);
+  if (utf8_length_ == 0) {
+    emit_other();  // a continuation byte out of place, or no UTF-8 at all
+    return;
+  }
+  utf8_.assign(1, static_cast<char>(byte));
+  state_ = State::Utf8;
+}
+
+void KeyDecoder::character(char32_t ch) {
+  if (const auto key = CharacterKey(ch)) {
+    emit_key(*key);
+  } else {
+    emit_other();
+  }
+}
+
+void KeyDecoder::sequence_byte(unsigned char byte) {
+  if (IsFinal(byte)) {
+    const State state = state_;
+    state_ = State::Ground;
+    if (state == State::Csi) {
+      finish_csi(byte);
+    } else {
+      finish_ss3(byte);
+    }
+    return;
+  }
+  if (IsParameter(byte) || IsIntermediate(byte)) {
+    if (IsIntermediate(byte)) {
+      intermediates_ = true;
+    } else if (intermediates_) {
+      malformed_ = true;  // a parameter after an intermediate
+    }
+    if (sequence_.size() < kLongestSequence) {
+      sequence_ += static_cast<char>(byte);
+    } else {
+      overlong_ = true;
+    }
+    return;
+  }
+  // A control, DEL or a byte beyond ASCII breaks the sequence off; it counts by itself, as
+  // an ESC that begins the next sequence does.
+  state_ = State::Ground;
+  emit_other();
+  ground(byte);
+}
+
+void KeyDecoder::finish_csi(unsigned char final_byte) {
+  const std::string_view parameters = sequence_;
+  if (parameters.starts_with('<') && (final_byte == 'M' || final_byte == 'm')) {
+    // A mouse report that cannot be read (a place far off the grid) is dropped whole.
+    if (overlong_) return;
+    std::string report(parameters.substr(1));
+    report += static_cast<char>(final_byte);
+    if (const auto mouse = ParseSgrMouse(report)) {
+      decoded_.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, *mouse});
+    }
+    return;
+  }
+  if (overlong_ || malformed_ || intermediates_) {
+    emit_other();
+    return;
+  }
+  if (parameters.empty() && final_byte == 'M') {
+    start(State::OldMouse);
+    return;
+  }
+  // Bracketed paste: the text between the markers arrives as typed, the markers never do.
+  if (final_byte == '~' && (parameters == "200" || parameters == "201")) return;
+  std::optional<Key> key;
+  if (final_byte == '~') {
+    key = TildeKey(parameters);
+  } else if (parameters.empty() || parameters == "1") {
+    key = final_byte == 'Z' ? std::optional<Key>(Key::BackTab) : CursorKey(final_byte);
+  }
+  if (key) {
+    emit_key(Press(*key));
+  } else {
+    emit_other();
+  }
+}
+
+void KeyDecoder::finish_ss3(unsigned char final_byte) {
+  if (!sequence_.empty() || overlong_) {
+    emit_other();
+    return;
+  }
+  // The keypad in application mode: Enter, and its characters from ESC O j ("*") to ESC O y
+  // ("9") in the order of ASCII.
+  if (final_byte == 'M') {
+    emit_key(Press(Key::Enter));
+  } else if (final_byte >= 'j' && final_byte <= 'y') {
+    emit_key(Type(static_cast<char32_t>('*' + (final_byte - 'j'))));
+  } else if (final_byte == 'X') {
+    emit_key(Type(U'='));
+  } else if (final_byte == 'I') {
+    emit_key(Press(Key::Tab));
+  } else if (const auto key = CursorKey(final_byte)) {
+    emit_key(Press(*key));
+  } else {
+    emit_other();
+  }
+}
+
+void KeyDecoder::finish_old_mouse() {
+  state_ = State::Ground;
+  const auto value = [this](std::size_t i) { return static_cast<unsigned char>(sequence_[i]); };
+  const int button = value(0) - 32;
+  const int col = value(1) - 33;
+  const int row = value(2) - 33;
+  // Places beyond what one byte can say come as bytes below the offset.
+  if (button < 0 || col < 0 || row < 0) return;
+  const bool release = (button & 3) == 3 && (button & 64) == 0;
+  decoded_.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, {button, row, col, release}});
+}
+
+void KeyDecoder::emit_key(KeyEvent key) {
+  decoded_.push_back(TerminalInput{TerminalInput::Kind::Key, key, {}});
+}
+
+void KeyDecoder::emit_other() {
+  decoded_.push_back(TerminalInput{TerminalInput::Kind::OtherKey, {}, {}});
+}
+
+void KeyDecoder::start(State state) {
+  state_ = state;
+  sequence_.clear();
+  overlong_ = false;
+  intermediates_ = false;
+  malformed_ = false;
+}
+
+}  // namespace veldanor::forms

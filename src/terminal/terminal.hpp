@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/events.hpp"
+#include "forms/screen.hpp"
+
+namespace veldanor::forms {
+
+struct InputEvent {
+  enum class Type { Key, MousePress, Resize } type = Type::Key;
+  KeyEvent key{};
+  int row = 0;  // mouse position on the 80 x 25 grid
+  int col = 0;
+};
+
+// The ncurses backend: puts the grid on the controlling terminal (/dev/tty, so standard
+// output stays free for the failure report), reads keys and mouse, and hands the terminal
+// over for plain output. The only code that talks to the terminal.
+class Terminal {
+ public:
+  // Opens /dev/tty. nullptr when the forms cannot be shown there, before anything is written
+  // to it, with the reason in `refusal` ("needs a terminal", "unknown terminal type 'foo'").
+  static std::unique_ptr<Terminal> Open(std::string& refusal);
+  virtual ~Terminal() = default;
+
+  virtual void draw(const Screen& screen) = 0;
+  // Blocks until the next event. Resizes are handled inside (a too-small terminal shows a
+  // notice), as is coming back after a stop, and both are reported so that the caller
+  // composes again.
+  virtual InputEvent read() = 0;
+  virtual void beep() = 0;
+  // Leaves the forms display, prints the lines, waits for a key, and takes the display back.
+  virtual void show_outside(const std::vector<std::string>& lines) = 0;
+  // Takes the display down: the terminal is a plain console again. Safe to call twice.
+  virtual void close() = 0;
+};
+
+// Registers signal handlers that restore the terminal before the process ends: SIGINT,
+// SIGTERM and SIGHUP end with 128 + the signal after calling on_terminate (which must be
+// async-signal-safe); crash signals and SIGQUIT restore the terminal, call on_terminate and
+// die with the same signal.
+void InstallSignalHandlers(void (*on_terminate)());
+
+}  // namespace veldanor::forms

@@ -1,0 +1,497 @@
+#include "terminal/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/code_points.hpp"
+#include "support/terminal_bytes.hpp"
+#include "terminal/key_reader.hpp"
+
+namespace veldanor::forms {
+
+void PrintTo(const MouseReport& mouse, std::ostream* out) {
+  *out << "{button " << mouse.button << " row " << mouse.row << " col " << mouse.col
+       << (mouse.release ? " release" : " press") << "}";
+}
+
+namespace {
+
+using veldanor::testing::OldMouseReport;
+
+const char* KeyName(Key key) {
+  switch (key) {
+    case Key::Character:
+      return "Character";
+    case Key::Enter:
+      return "Enter";
+    case Key::Tab:
+      return "Tab";
+    case Key::BackTab:
+      return "BackTab";
+    case Key::Escape:
+      return "Escape";
+    case Key::Backspace:
+      return "Backspace";
+    case Key::Delete:
+      return "Delete";
+    case Key::Insert:
+      return "Insert";
+    case Key::Left:
+      return "Left";
+    case Key::Right:
+      return "Right";
+    case Key::Up:
+      return "Up";
+    case Key::Down:
+      return "Down";
+    case Key::Home:
+      return "Home";
+    case Key::End:
+      return "End";
+    case Key::PageUp:
+      return "PageUp";
+    case Key::PageDown:
+      return "PageDown";
+    case Key::Undo:
+      return "Undo";
+    case Key::Redo:
+      return "Redo";
+  }
+  return "?";
+}
+
+// One input as the tables below write it: a key's name, a character as 'a' (ASCII) or U+00E9,
+// "press 0 at 2,4" / "release 3 at 2,4" for the mouse (button, row, column), "other".
+std::string Describe(const TerminalInput& input) {
+  switch (input.kind) {
+    case TerminalInput::Kind::Key:
+      if (input.key.key != Key::Character) return KeyName(input.key.key);
+      if (input.key.ch >= 0x20 && input.key.ch < 0x7F)
+        return std::string("'") + static_cast<char>(input.key.ch) + "'";
+      return Hex(input.key.ch);
+    case TerminalInput::Kind::Mouse:
+      return std::string(input.mouse.release ? "release " : "press ") +
+             std::to_string(input.mouse.button) + " at " + std::to_string(input.mouse.row) + "," +
+             std::to_string(input.mouse.col);
+    case TerminalInput::Kind::OtherKey:
+      return "other";
+  }
+  return "?";
+}
+
+// Stands for the escape delay passing between two reads.
+const std::string kPause = "<pause>";
+
+std::vector<std::string> Decode(KeyDecoder& decoder, const std::vector<std::string>& reads) {
+  std::vector<std::string> out;
+  for (const std::string& bytes : reads) {
+    if (bytes == kPause) {
+      decoder.escape_delay_passed();
+    } else {
+      decoder.feed(bytes);
+    }
+    while (const auto input = decoder.next()) out.push_back(Describe(*input));
+  }
+  return out;
+}
+
+// The same reads with every byte a read of its own, as a slow line would deliver them.
+std::vector<std::string> ByteByByte(const std::vector<std::string>& reads) {
+  std::vector<std::string> out;
+  for (const std::string& bytes : reads) {
+    if (bytes == kPause) {
+      out.push_back(bytes);
+      continue;
+    }
+    for (const char byte : bytes) out.emplace_back(1, byte);
+  }
+  return out;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::vector<std::string> reads;  // kPause: the escape delay passes there
+  std::vector<std::string> expected;
+  KeyDecoder::Encoding encoding = KeyDecoder::Encoding::Utf8;
+};
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<DecodeCase>& test) { return test.param.name; }
+
+class KeyDecoderTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoderTest, DecodesTheBytesInAnySplit) {
+  const DecodeCase& c = GetParam();
+  KeyDecoder whole(c.encoding);
+  EXPECT_EQ(Decode(whole, c.reads), c.expected);
+  KeyDecoder split(c.encoding);
+  EXPECT_EQ(Decode(split, ByteByByte(c.reads)), c.expected) << "one byte per read";
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    KnownKeys, KeyDecoderTest,
+    ::testing::Values(DecodeCase{"CursorKeysInNormalMode",
+                                 {"\033[A\033[B\033[C\033[D"},
+                                 {"Up", "Down", "Right", "Left"}},
+                      DecodeCase{"CursorKeysInApplicationMode",
+                                 {"\033OA\033OB\033OC\033OD"},
+                                 {"Up", "Down", "Right", "Left"}},
+                      DecodeCase{
+                          "HomeAndEndOfEveryKind",
+                          {"\033[H\033[F\033OH\033OF\033[1~\033[4~\033[7~\033[8~\033[1H"},
+                          {"Home", "End", "Home", "End", "Home", "End", "Home", "End", "Home"}},
+                      DecodeCase{"EditingKeys",
+                                 {"\033[2~\033[3~\033[5~\033[6~"},
+                                 {"Insert", "Delete", "PageUp", "PageDown"}},
+                      DecodeCase{"ShiftTab", {"\033[Z"}, {"BackTab"}},
+                      DecodeCase{"ControlCharacters",
+                                 {"\r\n\t\x7F\x08"},
+                                 {"Enter", "Enter", "Tab", "Backspace", "Backspace"}},
+                      DecodeCase{"OtherControlsAreNoKeyOfTheForms",
+                                 {"\x01\x03\0"s},
+                                 {"other", "other", "other"}},
+                      DecodeCase{"UndoAndRedo",
+                                 {"\033\x7F\033\x08\x1A\x19"},
+                                 {"Undo", "Undo", "Undo", "Redo"}},
+                      DecodeCase{"TextAroundKeys", {"25\033[D0"}, {"'2'", "'5'", "Left", "'0'"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keypad, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{"EnterInApplicationMode", {"\033OM"}, {"Enter"}},
+        DecodeCase{"CharactersInApplicationMode",
+                   {"\033Oj\033Ok\033Ol\033Om\033On\033Oo\033Op\033Oq\033Ou\033Oy\033OX"},
+                   {"'*'", "'+'", "','", "'-'", "'.'", "'/'", "'0'", "'1'", "'5'", "'9'", "'='"}},
+        DecodeCase{"FiveBetweenDigits", {"2\033Ou0"}, {"'2'", "'5'", "'0'"}},
+        DecodeCase{"TabInApplicationMode", {"\033OI"}, {"Tab"}},
+        // With NumLock off its 5 sends "begin", no key of ours.
+        DecodeCase{"BeginIsNoKey", {"\033OE\033[E"}, {"other", "other"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    UnknownSequences, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{"FunctionKeys", {"\033OP\033[15~\033[24~"}, {"other", "other", "other"}},
+        DecodeCase{"KeysWithModifiers", {"\033[1;5C\033[3;2~\033O5A"}, {"other", "other", "other"}},
+        DecodeCase{"ShortCsi", {"a\033[xb"}, {"'a'", "other", "'b'"}},
+        DecodeCase{"CsiWithIntermediate", {"a\033[2 qb"}, {"'a'", "other", "'b'"}},
+        DecodeCase{"ParameterAfterIntermediate", {"a\033[ 2qb"}, {"'a'", "other", "'b'"}},
+        DecodeCase{"LongCsi",
+                   {"a\033[?1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20$pb"},
+                   {"'a'", "other", "'b'"}},
+        DecodeCase{"CsiFarLongerThanAnyKey",
+                   {"a\033[" + std::string(300, '1') + "~b"},
+                   {"'a'", "other", "'b'"}},
+        DecodeCase{"UnknownSs3", {"a\033Ozb"}, {"'a'", "other", "'b'"}},
+        DecodeCase{"UnknownTildeNumber", {"\033[9~\033[99999999999~"}, {"other", "other"}},
+        DecodeCase{"ControlBreaksASequenceAndCounts", {"\033[1\r"}, {"other", "Enter"}},
+        DecodeCase{"EscBreaksASequenceAndBeginsTheNext", {"\033[1\033[C"}, {"other", "Right"}},
+        DecodeCase{"ByteBeyondAsciiBreaksASequence", {"\033[1\xC3\xA9"}, {"other", "U+00E9"}},
+        DecodeCase{"AltWithALetter", {"\033x\033[C"}, {"other", "Right"}},
+        DecodeCase{"EscWithIntermediates", {"\033(Bz"}, {"other", "'z'"}},
+        DecodeCase{
+            "FocusAndCursorReports", {"\033[I\033[O\033[12;40R"}, {"other", "other", "other"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    BracketedPaste, KeyDecoderTest,
+    ::testing::Values(DecodeCase{"TextBetweenTheMarkers", {"\033[200~12\033[201~"}, {"'1'", "'2'"}},
+                      DecodeCase{"MarkersSplitAcrossReads",
+                                 {"\033[20", "0~1", "2\033", "[201", "~"},
+                                 {"'1'", "'2'"}},
+                      DecodeCase{"KeysInsideArriveAsTyped",
+                                 {"\033[200~a\rb\tc\033[201~"},
+                                 {"'a'", "Enter", "'b'", "Tab", "'c'"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{"SgrPress", {"\033[<0;5;3M"}, {"press 0 at 2,4"}},
+        DecodeCase{"SgrRelease", {"\033[<0;5;3m"}, {"release 0 at 2,4"}},
+        DecodeCase{"SgrMotionAndWheel",
+                   {"\033[<32;5;3M\033[<64;5;3M\033[<65;80;25M"},
+                   {"press 32 at 2,4", "press 64 at 2,4", "press 65 at 24,79"}},
+        DecodeCase{"SgrSplitAcrossReads", {"\033[<0;", "12;", "7", "M"}, {"press 0 at 6,11"}},
+        DecodeCase{"SgrPlaceFarOffIsDroppedWhole",
+                   {"\033[<0;123456789012345678901234567890;5Mx"},
+                   {"'x'"}},
+        DecodeCase{"SgrUnreadableIsDroppedWhole", {"\033[<0;;5M\033[<0;5Mx"}, {"'x'"}},
+        DecodeCase{"OldEncodingPress", {OldMouseReport(0, 2, 4)}, {"press 0 at 2,4"}},
+        DecodeCase{"OldEncodingRelease", {OldMouseReport(3, 2, 4)}, {"release 3 at 2,4"}},
+        DecodeCase{"OldEncodingWheel", {OldMouseReport(64, 0, 0)}, {"press 64 at 0,0"}},
+        // Its bytes beyond ASCII are places, never UTF-8.
+        DecodeCase{"OldEncodingFarColumn",
+                   {OldMouseReport(0, 24, 200) + "a"},
+                   {"press 0 at 24,200", "'a'"}},
+        DecodeCase{"OldEncodingSplitAcrossReads", {"\033[M", " ", "%#"}, {"press 0 at 2,4"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, KeyDecoderTest,
+    ::testing::Values(DecodeCase{"Utf8",
+                                 {"a\xC3\xA9\xE2\x82\xAC\xE2\x98\xBA\xF0\x9F\x98\x80"},
+                                 {"'a'", "U+00E9", "U+20AC", "U+263A", "U+1F600"}},
+                      DecodeCase{"Utf8SplitAcrossReads", {"\xE2", "\x82", "\xAC"}, {"U+20AC"}},
+                      DecodeCase{"Utf8CutShort",
+                                 {"\xC3"
+                                  "a"},
+                                 {"other", "'a'"}},
+                      DecodeCase{"Utf8StrayBytes",
+                                 {"\xFF\x80"
+                                  "a"},
+                                 {"other", "other", "'a'"}},
+                      DecodeCase{"Utf8OverlongAndSurrogate",
+                                 {"\xE0\x80\x80\xED\xA0\x80\xF4\x90\x80\x80"},
+                                 {"other", "other", "other"}},
+                      DecodeCase{"Utf8C1ControlIsNoCharacter",
+                                 {"\xC2\x9B"
+                                  "C"},
+                                 {"other", "'C'"}},
+                      DecodeCase{"EightBitCharacters",
+                                 {"\xE9\xA0"},
+                                 {"U+00E9", "U+00A0"},
+                                 KeyDecoder::Encoding::EightBit},
+                      DecodeCase{"EightBitCsiAndSs3",
+                                 {"\x9B"
+                                  "C\x8FM\x9B"
+                                  "2~"},
+                                 {"Right", "Enter", "Insert"},
+                                 KeyDecoder::Encoding::EightBit},
+                      DecodeCase{"EightBitOtherC1",
+                                 {"\x85"
+                                  "a"},
+                                 {"other", "'a'"},
+                                 KeyDecoder::Encoding::EightBit}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    EscapeKey, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{"LoneEscWaitsForTheDelay", {"\033"}, {}},
+        DecodeCase{"LoneEscAfterTheDelay", {"\033", kPause}, {"Escape"}},
+        DecodeCase{"LetterAfterTheDelay", {"\033", kPause, "a"}, {"Escape", "'a'"}},
+        DecodeCase{"TwoEscapes", {"\033\033", kPause}, {"Escape", "Escape"}},
+        DecodeCase{"EscapeBeforeASequence", {"\033\033[A"}, {"Escape", "Up"}},
+        DecodeCase{"EscapeBeforeAControl", {"\033\r"}, {"Escape", "Enter"}},
+        DecodeCase{"SequenceSplitAfterItsEsc", {"\033", "[C"}, {"Right"}},
+        // Only a lone ESC is a key: a sequence that has begun is waited for to its end.
+        DecodeCase{"DelayInsideASequence", {"\033[", kPause, "C"}, {"Right"}},
+        DecodeCase{"DelayPassingWithoutEsc", {kPause, "a"}, {"'a'"}}),
+    CaseName);
+
+// Whatever a control or SS3 sequence holds, none of its bytes becomes a typed character:
+// random parameters, intermediates and finals between two letters.
+TEST(KeyDecoder, NoByteOfASequenceIsTyped) {
+  std::mt19937 random(20240611);
+  auto pick = [&random](int low, int high) {
+    return static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
+  };
+  for (int round = 0; round < 5000; ++round) {
+    std::string sequence = round % 3 == 0 ? "\033O" : round % 3 == 1 ? "\033[" : "\x9B";
+    const int parameters = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < parameters; ++i) sequence += pick(0x30, 0x3F);
+    const int intermediates = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int i = 0; i < intermediates; ++i) sequence += pick(0x20, 0x2F);
+    const char final_byte = pick(0x40, 0x7E);
+    // "ESC [ M" alone begins a mouse report of the old kind, three bytes of any value.
+    if (sequence.size() == 2 && sequence[1] == '[' && final_byte == 'M') continue;
+    sequence += final_byte;
+    const bool eight_bit = sequence[0] != '\033';
+    KeyDecoder decoder(eight_bit ? KeyDecoder::Encoding::EightBit : KeyDecoder::Encoding::Utf8);
+    const std::vector<std::string> out = Decode(decoder, {"a" + sequence + "b"});
+    ASSERT_GE(out.size(), 2u) << ::testing::PrintToString(sequence);
+    EXPECT_EQ(out.front(), "'a'") << ::testing::PrintToString(sequence);
+    EXPECT_EQ(out.back(), "'b'") << ::testing::PrintToString(sequence);
+    ASSERT_LE(out.size(), 3u) << ::testing::PrintToString(sequence);
+    if (out.size() == 3) {
+      // The keypad's characters are keys of their own, not bytes of the sequence.
+      const bool keypad = sequence.size() == 3 && sequence[1] == 'O';
+      if (!keypad) {
+        EXPECT_EQ(out[1].find('\''), std::string::npos) << ::testing::PrintToString(sequence);
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, DroppingDecodedInputKeepsABegunSequence) {
+  KeyDecoder decoder(KeyDecoder::Encoding::Utf8);
+  decoder.feed("typed\033[1");
+  decoder.drop_decoded();
+  EXPECT_EQ(Decode(decoder, {"Cz"}), (std::vector<std::string>{"Right", "'z'"}));
+}
+
+struct CharacterCase {
+  char32_t ch;
+  std::optional<Key> key;  // nullopt: no key at all
+};
+
+TEST(CharacterKey, ControlsAreKeysOrNothing) {
+  const CharacterCase cases[] = {
+      {U'\r', Key::Enter},    {U'\n', Key::Enter},      {U'\t', Key::Tab},    {0x1B, Key::Escape},
+      {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
+      {0x03, std::nullopt},   {0x1F, std::nullopt},     {0x80, std::nullopt}, {0x9B, std::nullopt},
+      {0xD800, std::nullopt}, {0x110000, std::nullopt}, {0x19, Key::Redo},    {0x1A, Key::Undo},
+  };
+  for (const CharacterCase& c : cases) {
+    const auto event = CharacterKey(c.ch);
+    ASSERT_EQ(event.has_value(), c.key.has_value()) << Hex(c.ch);
+    if (event) {
+      EXPECT_EQ(event->key, *c.key) << Hex(c.ch);
+    }
+  }
+}
+
+TEST(CharacterKey, PrintableCharactersArriveWithTheirCodePoint) {
+  for (const char32_t ch : {U' ', U'a', U'~', U'\u00A0', U'é', U'ß', U'€', U'☺'}) {
+    const auto event = CharacterKey(ch);
+    ASSERT_TRUE(event.has_value()) << Hex(ch);
+    EXPECT_EQ(event->key, Key::Character) << Hex(ch);
+    EXPECT_EQ(Hex(event->ch), Hex(ch));
+  }
+}
+
+struct MouseCase {
+  const char* report;
+  std::optional<MouseReport> expected;
+  bool left_press;
+};
+
+TEST(ParseSgrMouse, ReadsTheReportAfterItsPrefix) {
+  const MouseCase cases[] = {
+      {"0;5;3M", MouseReport{0, 2, 4, false}, true},
+      {"0;1;1M", MouseReport{0, 0, 0, false}, true},
+      {"0;80;25m", MouseReport{0, 24, 79, true}, false},      // release
+      {"0;300;200M", MouseReport{0, 199, 299, false}, true},  // beyond the old encoding's 223
+      {"4;2;2M", MouseReport{4, 1, 1, false}, true},          // with shift
+      {"16;2;2M", MouseReport{16, 1, 1, false}, true},        // with control
+      {"1;2;2M", MouseReport{1, 1, 1, false}, false},         // middle button
+      {"2;2;2M", MouseReport{2, 1, 1, false}, false},         // right button
+      {"32;2;2M", MouseReport{32, 1, 1, false}, false},       // motion with the left held
+      {"64;2;2M", MouseReport{64, 1, 1, false}, false},       // wheel
+      {"128;2;2M", MouseReport{128, 1, 1, false}, false},     // an eighth button
+      {"", std::nullopt, false},
+      {"0;5;3", std::nullopt, false},  // the final letter never came
+      {"0;5M", std::nullopt, false},
+      {"0;;3M", std::nullopt, false},
+      {";5;3M", std::nullopt, false},
+      {"0;5;3;4M", std::nullopt, false},
+      {"0;0;3M", std::nullopt, false},  // positions count from 1
+      {"0;5;0M", std::nullopt, false},
+      {"0;5;3Mx", std::nullopt, false},
+      {"a;5;3M", std::nullopt, false},
+      {"0;5;3X", std::nullopt, false},
+      {"0;99999999999;3M", std::nullopt, false},
+  };
+  for (const MouseCase& c : cases) {
+    const auto mouse = ParseSgrMouse(c.report);
+    EXPECT_EQ(mouse, c.expected) << '"' << c.report << '"';
+    if (mouse) {
+      EXPECT_EQ(mouse->left_press(), c.left_press) << '"' << c.report << '"';
+    }
+  }
+}
+
+TEST(ContinuesPrompt, KeysAndPressesDoReleasesMotionAndTheWheelDoNot) {
+  struct Case {
+    const char* bytes;
+    bool continues;
+  };
+  const Case cases[] = {
+      {"a", true},
+      {"\r", true},
+      {"\x03", true},  // Ctrl+C in raw mode
+      {"\x1A", true},  // Ctrl+Z in raw mode
+      {"\033[15~", true},
+      {"\033[<0;5;3M", true},
+      {"\033[<2;5;3M", true},  // the right button
+      {"\033[<0;5;3m", false},
+      {"\033[<32;5;3M", false},
+      {"\033[<35;5;3M", false},  // motion with no button held
+      {"\033[<64;5;3M", false},
+      {"\033[<65;5;3M", false},
+      {"\033[M#%#", false},  // a release in the old encoding
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(KeyDecoder::Encoding::Utf8);
+    decoder.feed(c.bytes);
+    const auto input = decoder.next();
+    ASSERT_TRUE(input.has_value()) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(ContinuesPrompt(*input), c.continues) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// The reader on a pipe in place of a terminal.
+class KeyReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe(input_), 0);
+    ASSERT_EQ(::pipe(wake_), 0);
+  }
+  void TearDown() override {
+    for (int fd : {input_[0], input_[1], wake_[0], wake_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(input_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string next(KeyReader& reader) {
+    const auto input = reader.next(wake_[0]);
+    return input ? Describe(*input) : "nothing";
+  }
+
+  int input_[2] = {-1, -1};
+  int wake_[2] = {-1, -1};
+};
+
+TEST_F(KeyReaderTest, ReadsKeysInTheOrderTyped) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
+  type("a\033[C\033OM");
+  EXPECT_EQ(next(reader), "'a'");
+  EXPECT_EQ(next(reader), "Right");
+  EXPECT_EQ(next(reader), "Enter");
+}
+
+TEST_F(KeyReaderTest, ALoneEscIsTheEscapeKeyOnceNothingFollows) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
+  type("\033");
+  EXPECT_EQ(next(reader), "Escape");
+}
+
+TEST_F(KeyReaderTest, AWakeEndsTheWait) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
+  ASSERT_EQ(::write(wake_[1], "", 1), 1);
+  EXPECT_EQ(next(reader), "nothing");
+  EXPECT_FALSE(reader.gone());
+}
+
+TEST_F(KeyReaderTest, DiscardingKeepsTheRestOfABegunSequence) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
+  type("typed ahead\033[<0;5");
+  reader.discard_typed();
+  type(";3mz");
+  EXPECT_EQ(next(reader), "release 0 at 2,4");
+  EXPECT_EQ(next(reader), "'z'");
+}
+
+TEST_F(KeyReaderTest, ATerminalThatHasGoneIsReported) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
+  type("x");
+  ::close(input_[1]);
+  input_[1] = -1;
+  EXPECT_EQ(next(reader), "'x'");
+  EXPECT_EQ(next(reader), "nothing");
+  EXPECT_TRUE(reader.gone());
+}
+
+}  // namespace
+}  // namespace veldanor::forms
