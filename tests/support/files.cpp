@@ -301,9 +301,10 @@ AsOrdinaryUser::~AsOrdinaryUser() {
 
 ImmutableFlag::~ImmutableFlag() { clear(); }
 
-void ImmutableFlag::clear() {
-  if (set_) change(false);
+int ImmutableFlag::clear() {
+  const int error = set_ ? change(false) : 0;
   set_ = false;
+  return error;
 }
 
 int ImmutableFlag::set() {

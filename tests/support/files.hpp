@@ -129,7 +129,8 @@ class AsOrdinaryUser {
 
 // The file system's immutable flag on a file, which refuses every write to it, root's too, and
 // every open for writing: set() puts it on, giving 0 or the errno of why it cannot (a file
-// system without the flag, too few privileges); the flag goes when this object does.
+// system without the flag, too few privileges); clear() takes it off again, giving 0 or the
+// errno, and the flag goes at the latest when this object does.
 class ImmutableFlag {
  public:
   explicit ImmutableFlag(std::string path) : path_(std::move(path)) {}
@@ -137,7 +138,7 @@ class ImmutableFlag {
   ImmutableFlag(const ImmutableFlag&) = delete;
   ImmutableFlag& operator=(const ImmutableFlag&) = delete;
   int set();
-  void clear();
+  int clear();
 
  private:
   int change(bool on) const;
