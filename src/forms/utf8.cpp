@@ -73,4 +73,10 @@ std::string Utf8(char32_t cp) {
   return out;
 }
 
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t cp : text) AppendUtf8(out, cp);
+  return out;
+}
+
 }  // namespace veldanor::forms

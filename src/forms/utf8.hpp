@@ -29,5 +29,6 @@ std::u32string DecodeUtf8Text(std::string_view s);
 
 void AppendUtf8(std::string& out, char32_t code_point);
 std::string Utf8(char32_t code_point);
+std::string Utf8(std::u32string_view text);
 
 }  // namespace veldanor::forms

@@ -15,6 +15,7 @@
 
 #include "air/failure.hpp"
 #include "air/file_calls.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::air {
@@ -329,9 +330,10 @@ TEST_F(AirFileBytes, WritesPastTheEndGrowTheFile) {
 TEST_F(AirFileBytes, TextChangesExactlyItsOwnBytes) {
   const std::string before = RandomBytes(200, 6);
   open_with(before);
-  file.write_text(72, "HELLO");  // into the 30 bytes of a name field
+  constexpr std::size_t kName = testing::offsets::kPlaneName.offset;
+  file.write_text(kName, "HELLO");  // into the 30 bytes of a name field
   std::string expected = before;
-  expected.replace(72, 5, "HELLO");
+  expected.replace(kName, 5, "HELLO");
   EXPECT_EQ(bytes(), expected);
 }
 
@@ -490,22 +492,23 @@ TEST_P(AirFileOddCalls, AreCarriedOnUntilEveryByteHasMoved) {
   open_with(before);
   std::string expected = before;
   const std::string name = "A PLANE NAME OF THIRTY BYTES..";
+  constexpr std::size_t kName = testing::offsets::kPlaneName.offset;
   if (GetParam().call == Call::Read) {
     misbehave_once();
     EXPECT_EQ(file.read_word(10), testing::WordAt(before, 10));
     EXPECT_TRUE(carried_on());
     misbehave_once();
-    EXPECT_EQ(file.read_text(72, 30), before.substr(72, 30));
+    EXPECT_EQ(file.read_text(kName, 30), before.substr(kName, 30));
     EXPECT_TRUE(carried_on());
   } else {
     misbehave_once();
     EXPECT_EQ(FailureOf([&] { file.write_word(10, 0x1234); }), "");
     EXPECT_TRUE(carried_on());
     misbehave_once();
-    EXPECT_EQ(FailureOf([&] { file.write_text(72, name); }), "");
+    EXPECT_EQ(FailureOf([&] { file.write_text(kName, name); }), "");
     EXPECT_TRUE(carried_on());
     testing::PutWord(expected, 10, 0x1234);
-    expected.replace(72, 30, name);
+    expected.replace(kName, 30, name);
   }
   EXPECT_EQ(bytes(), expected);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::air {
@@ -20,95 +21,86 @@ using testing::TempDir;
 using testing::WordAt;
 using testing::WriteFile;
 
-constexpr std::array<std::int16_t, 4> kLayoutCodes = {3, 4, 5, 7};
+namespace offsets = testing::offsets;
 
-// Where each field lies for LayoutCode 3, 4, 5 and 7, written out by hand.
-struct WordRow {
+// Each field of the catalogue beside where the file format puts it.
+struct Row {
   const Field* field;
-  std::array<int, 4> at;
-  std::array<int, 4> second_at;  // pairs only
+  offsets::Field expected;
 };
-
-std::array<int, 4> Same(int offset) { return {offset, offset, offset, offset}; }
 
 const Field& Colour(std::string_view form, std::string_view surface) {
   return PaintColourField(form, surface);
 }
 
-std::vector<WordRow> ExpectedWordFields() {
+std::vector<Row> ExpectedWordFields() {
   return {
-      {&kEngineCount, {234, 240, 246, 234}, {}},
-      {&kOverspeedWarning, {362, 368, 374, 362}, {}},
-      {&kMainTankCapacity, {222, 228, 234, 222}, {224, 230, 236, 224}},
-      {&kAuxTankCapacity, {226, 232, 238, 226}, {228, 234, 240, 228}},
-      {&kDryWeight, {318, 324, 330, 318}, {}},
-      {&kGearType, {322, 328, 334, 322}, {}},
-      {&kWingArea, {348, 354, 360, 348}, {}},
-      {&kCrashResistance, {356, 362, 368, 356}, {}},
-      {&kFlapsDrag, {278, 284, 290, 278}, {}},
-      {&kGearDrag, {280, 286, 292, 280}, {}},
-      {&kFlapsLift, {282, 288, 294, 282}, {}},
-      {&kSpoilerDrag, {284, 290, 296, 284}, {}},
-      {&kRollRate, {364, 370, 376, 364}, {}},
-      {&kPitchRate, {366, 372, 378, 366}, {}},
-      {&kYawRate, {368, 374, 380, 368}, {}},
-      {&kThrustFs50LearDc9, Same(1628), {}},
-      {&kThrustFs50aLear, Same(1738), {}},
-      {&kThrustFs50aDc9, Same(1732), {}},
-      {&kHorsepowerFs50Cessna, Same(1654), {}},
-      {&kHorsepowerFs50aCessna, Same(1764), {}},
-      {&kHorsepowerFs50Camel, Same(1648), {}},
-      {&kHorsepowerFs50aCamel, Same(1752), {}},
-      {&Colour("D9", "Fus/Wng/Stab"), Same(166), {}},
-      {&Colour("D9", "Tail Triang."), Same(168), {}},
-      {&Colour("D9", "Window Strip"), Same(170), {}},
-      {&Colour("D9", "Night Window"), Same(174), {}},
-      {&Colour("D9", "Gear/Nose/Ex"), Same(176), {}},
-      {&Colour("D9", "Engines"), Same(180), {}},
-      {&Colour("sp", "Wing/Stab/Fus Top"), Same(166), {}},
-      {&Colour("sp", "Canopy/Fus Bottom"), Same(168), {}},
-      {&Colour("ca", "Fuselage/Wings"), Same(166), {}},
-      {&Colour("ca", "Top Half Eng Cowl"), Same(168), {}},
-      {&Colour("ca", "Bot Half Eng Cowl"), Same(170), {}},
-      {&Colour("ce0", "Fuselage Top"), Same(172), {}},
-      {&Colour("ce0", "Wing/Struts"), Same(174), {}},
-      {&Colour("ce0", "Fus Bot/Stbs/Nose Gr"), Same(176), {}},
-      {&Colour("cea", "Fus Top/Prop Spinner"), Same(178), {}},
-      {&Colour("cea", "Wing/Struts"), Same(180), {}},
-      {&Colour("cea", "Fus Bot/Tail/Prop"), Same(182), {}},
-      {&Colour("le0", "Fus/Vert Stab"), Same(166), {}},
-      {&Colour("le0", "Wing/Hor St/Eng Mnts"), Same(168), {}},
-      {&Colour("le0", "Nose Cone"), Same(170), {}},
-      {&Colour("le0", "Side Stripe"), Same(172), {}},
-      {&Colour("le0", "Wing Tank Fins"), Same(174), {}},
-      {&Colour("lea", "Fus/Vert Stab"), Same(172), {}},
-      {&Colour("lea", "Wing/Hor St/Eng Mnts"), Same(174), {}},
-      {&Colour("lea", "Nose Cone"), Same(176), {}},
-      {&Colour("lea", "Side Stripe"), Same(178), {}},
-      {&Colour("lea", "Wing Tank Fins"), Same(180), {}},
+      {&kEngineCount, offsets::kEngineCount},
+      {&kOverspeedWarning, offsets::kOverspeedWarning},
+      {&kMainTankCapacity, offsets::kMainTankCapacity},
+      {&kAuxTankCapacity, offsets::kAuxTankCapacity},
+      {&kDryWeight, offsets::kDryWeight},
+      {&kGearType, offsets::kGearType},
+      {&kWingArea, offsets::kWingArea},
+      {&kCrashResistance, offsets::kCrashResistance},
+      {&kFlapsDrag, offsets::kFlapsDrag},
+      {&kGearDrag, offsets::kGearDrag},
+      {&kFlapsLift, offsets::kFlapsLift},
+      {&kSpoilerDrag, offsets::kSpoilerDrag},
+      {&kRollRate, offsets::kRollRate},
+      {&kPitchRate, offsets::kPitchRate},
+      {&kYawRate, offsets::kYawRate},
+      {&kThrustFs50LearDc9, offsets::kThrustFs50LearjetDc9},
+      {&kThrustFs50aLear, offsets::kThrustFs50aLearjet},
+      {&kThrustFs50aDc9, offsets::kThrustFs50aDc9},
+      {&kHorsepowerFs50Cessna, offsets::kHorsepowerFs50Cessna},
+      {&kHorsepowerFs50aCessna, offsets::kHorsepowerFs50aCessna},
+      {&kHorsepowerFs50Camel, offsets::kHorsepowerFs50Camel},
+      {&kHorsepowerFs50aCamel, offsets::kHorsepowerFs50aCamel},
+      {&Colour("D9", "Fus/Wng/Stab"), offsets::kColourDc9FusWngStab},
+      {&Colour("D9", "Tail Triang."), offsets::kColourDc9TailTriangle},
+      {&Colour("D9", "Window Strip"), offsets::kColourDc9WindowStrip},
+      {&Colour("D9", "Night Window"), offsets::kColourDc9NightWindow},
+      {&Colour("D9", "Gear/Nose/Ex"), offsets::kColourDc9GearNoseEx},
+      {&Colour("D9", "Engines"), offsets::kColourDc9Engines},
+      {&Colour("sp", "Wing/Stab/Fus Top"), offsets::kColourSailplaneWingStabFusTop},
+      {&Colour("sp", "Canopy/Fus Bottom"), offsets::kColourSailplaneCanopyFusBottom},
+      {&Colour("ca", "Fuselage/Wings"), offsets::kColourCamelFuselageWings},
+      {&Colour("ca", "Top Half Eng Cowl"), offsets::kColourCamelTopHalfEngCowl},
+      {&Colour("ca", "Bot Half Eng Cowl"), offsets::kColourCamelBotHalfEngCowl},
+      {&Colour("ce0", "Fuselage Top"), offsets::kColourFs50CessnaFuselageTop},
+      {&Colour("ce0", "Wing/Struts"), offsets::kColourFs50CessnaWingStruts},
+      {&Colour("ce0", "Fus Bot/Stbs/Nose Gr"), offsets::kColourFs50CessnaFusBotStbsNoseGr},
+      {&Colour("cea", "Fus Top/Prop Spinner"), offsets::kColourFs50aCessnaFusTopPropSpinner},
+      {&Colour("cea", "Wing/Struts"), offsets::kColourFs50aCessnaWingStruts},
+      {&Colour("cea", "Fus Bot/Tail/Prop"), offsets::kColourFs50aCessnaFusBotTailProp},
+      {&Colour("le0", "Fus/Vert Stab"), offsets::kColourFs50LearjetFusVertStab},
+      {&Colour("le0", "Wing/Hor St/Eng Mnts"), offsets::kColourFs50LearjetWingHorStEngMnts},
+      {&Colour("le0", "Nose Cone"), offsets::kColourFs50LearjetNoseCone},
+      {&Colour("le0", "Side Stripe"), offsets::kColourFs50LearjetSideStripe},
+      {&Colour("le0", "Wing Tank Fins"), offsets::kColourFs50LearjetWingTankFins},
+      {&Colour("lea", "Fus/Vert Stab"), offsets::kColourFs50aLearjetFusVertStab},
+      {&Colour("lea", "Wing/Hor St/Eng Mnts"), offsets::kColourFs50aLearjetWingHorStEngMnts},
+      {&Colour("lea", "Nose Cone"), offsets::kColourFs50aLearjetNoseCone},
+      {&Colour("lea", "Side Stripe"), offsets::kColourFs50aLearjetSideStripe},
+      {&Colour("lea", "Wing Tank Fins"), offsets::kColourFs50aLearjetWingTankFins},
   };
 }
 
-struct TextRow {
-  const Field* field;
-  std::array<int, 4> at;
-  int width;
-};
-
-std::vector<TextRow> ExpectedTextFields() {
+std::vector<Row> ExpectedTextFields() {
   return {
-      {&kPlaneName, {72, 78, 84, 72}, 30},
-      {&kReferenceFile, {136, 142, 148, 136}, 12},
-      {&DescriptionField(BasePlane::Fs50Cessna), Same(2171), 256},
-      {&DescriptionField(BasePlane::Fs50aCessna), Same(2281), 256},
-      {&DescriptionField(BasePlane::Fs50Learjet), Same(1861), 256},
-      {&DescriptionField(BasePlane::Fs50aLearjet), Same(1971), 256},
-      {&DescriptionField(BasePlane::Fs50Dc9), Same(1861), 256},
-      {&DescriptionField(BasePlane::Fs50aDc9), Same(1965), 256},
-      {&DescriptionField(BasePlane::Fs50Sailplane), Same(1619), 256},
-      {&DescriptionField(BasePlane::Fs50aSailplane), Same(1723), 256},
-      {&DescriptionField(BasePlane::Fs50Camel), Same(2165), 256},
-      {&DescriptionField(BasePlane::Fs50aCamel), Same(2269), 256},
+      {&kPlaneName, offsets::kPlaneName},
+      {&kReferenceFile, offsets::kReferenceFile},
+      {&DescriptionField(BasePlane::Fs50Cessna), offsets::kDescriptionFs50Cessna},
+      {&DescriptionField(BasePlane::Fs50aCessna), offsets::kDescriptionFs50aCessna},
+      {&DescriptionField(BasePlane::Fs50Learjet), offsets::kDescriptionFs50Learjet},
+      {&DescriptionField(BasePlane::Fs50aLearjet), offsets::kDescriptionFs50aLearjet},
+      {&DescriptionField(BasePlane::Fs50Dc9), offsets::kDescriptionFs50Dc9},
+      {&DescriptionField(BasePlane::Fs50aDc9), offsets::kDescriptionFs50aDc9},
+      {&DescriptionField(BasePlane::Fs50Sailplane), offsets::kDescriptionFs50Sailplane},
+      {&DescriptionField(BasePlane::Fs50aSailplane), offsets::kDescriptionFs50aSailplane},
+      {&DescriptionField(BasePlane::Fs50Camel), offsets::kDescriptionFs50Camel},
+      {&DescriptionField(BasePlane::Fs50aCamel), offsets::kDescriptionFs50aCamel},
   };
 }
 
@@ -121,10 +113,10 @@ std::vector<std::string> Names(std::span<const Field> fields) {
 
 TEST(Catalogue, ListsEveryFieldOnce) {
   std::vector<Field> words;
-  for (const WordRow& row : ExpectedWordFields()) words.push_back(*row.field);
+  for (const Row& row : ExpectedWordFields()) words.push_back(*row.field);
   EXPECT_EQ(Names(AllWordFields()), Names(words));
   std::vector<Field> texts;
-  for (const TextRow& row : ExpectedTextFields()) {
+  for (const Row& row : ExpectedTextFields()) {
     // The two FS5.0 jets share one description entry in the table but not in the list.
     if (std::find_if(texts.begin(), texts.end(),
                      [&](const Field& f) { return f.name == row.field->name; }) == texts.end()) {
@@ -153,72 +145,75 @@ class CatalogueFile : public ::testing::Test {
 // Each write lands at its expected bytes and nowhere else: after every write the whole file
 // equals a copy changed by hand at those bytes only.
 TEST_F(CatalogueFile, EveryFieldLandsAtItsByteAndTouchesNoOther) {
-  for (std::size_t variant = 0; variant < kLayoutCodes.size(); ++variant) {
-    const std::int16_t code = kLayoutCodes[variant];
-    SCOPED_TRACE("LayoutCode " + std::to_string(code));
+  for (std::size_t variant = 0; variant < std::size(offsets::kLayouts); ++variant) {
+    const offsets::Layout& layout = offsets::kLayouts[variant];
+    SCOPED_TRACE("LayoutCode " + std::to_string(layout.code));
     std::string model = RandomBytes(4096, static_cast<std::uint32_t>(20 + variant));
-    PutWord(model, 4, code);
+    PutWord(model, 4, layout.code);
     open_with(model);
 
     std::int16_t shown = 1000;
-    for (const WordRow& row : ExpectedWordFields()) {
+    for (const Row& row : ExpectedWordFields()) {
       SCOPED_TRACE(std::string(row.field->name));
-      const int at = row.at[variant];
-      EXPECT_EQ(FieldOffset(file, *row.field), at);
+      const std::size_t at = row.expected.at(layout.shift);
+      EXPECT_EQ(FieldOffset(file, *row.field), static_cast<std::int64_t>(at));
       ++shown;
       WriteValue(file, *row.field, shown);
       const bool colour = row.field->kind == FieldKind::ColourWord;
       const auto stored = static_cast<std::int16_t>(colour ? shown - 4096 : shown);
-      PutWord(model, static_cast<std::size_t>(at), stored);
-      if (row.second_at[variant] != 0) PutWord(model, row.second_at[variant], stored);
+      PutWord(model, at, stored);
+      if (row.expected.kind == offsets::Kind::Pair)
+        PutWord(model, row.expected.second_at(layout.shift), stored);
       ASSERT_EQ(bytes(), model);
       EXPECT_EQ(ReadValue(file, *row.field), shown);
     }
 
     char letter = 'A';
-    for (const TextRow& row : ExpectedTextFields()) {
+    for (const Row& row : ExpectedTextFields()) {
       SCOPED_TRACE(std::string(row.field->name));
-      const int at = row.at[variant];
-      EXPECT_EQ(FieldOffset(file, *row.field), at);
-      const std::string text(static_cast<std::size_t>(row.width), letter++);
+      const std::size_t at = row.expected.at(layout.shift);
+      EXPECT_EQ(FieldOffset(file, *row.field), static_cast<std::int64_t>(at));
+      const std::string text(row.expected.width, letter++);
       WriteFieldText(file, *row.field, text);
-      model.replace(static_cast<std::size_t>(at), text.size(), text);
+      model.replace(at, text.size(), text);
       ASSERT_EQ(bytes(), model);
       EXPECT_EQ(ReadFieldText(file, *row.field), text);
     }
-    EXPECT_EQ(file.layout_code(), code);
+    EXPECT_EQ(file.layout_code(), layout.code);
   }
 }
 
 TEST_F(CatalogueFile, LayoutShiftIsReadAtEveryAccess) {
+  const std::size_t before = offsets::kEngineCount.at(offsets::kLayout3.shift);
+  const std::size_t after = offsets::kEngineCount.at(offsets::kLayout5.shift);
   std::string content = RandomBytes(600, 30);
-  PutWord(content, 4, 3);
+  PutWord(content, 4, offsets::kLayout3.code);
   open_with(content);
-  EXPECT_EQ(FieldOffset(file, kEngineCount), 234);
-  file.write_word(4, 5);
-  EXPECT_EQ(FieldOffset(file, kEngineCount), 246);
+  EXPECT_EQ(FieldOffset(file, kEngineCount), static_cast<std::int64_t>(before));
+  file.write_word(4, offsets::kLayout5.code);
+  EXPECT_EQ(FieldOffset(file, kEngineCount), static_cast<std::int64_t>(after));
   WriteValue(file, kEngineCount, 2);
-  EXPECT_EQ(WordAt(bytes(), 246), 2);
-  EXPECT_EQ(FieldOffset(file, kThrustFs50aDc9), 1732);  // fixed fields do not move
+  EXPECT_EQ(WordAt(bytes(), after), 2);
+  // Fixed fields do not move.
+  EXPECT_EQ(FieldOffset(file, kThrustFs50aDc9),
+            static_cast<std::int64_t>(offsets::kThrustFs50aDc9.offset));
 }
 
 TEST_F(CatalogueFile, TankPairShowsTheSecondWordAndWritesBoth) {
-  const struct {
-    std::int16_t code;
-    std::size_t first, second;
-  } kCases[] = {{3, 222, 224}, {4, 228, 230}, {5, 234, 236}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE("LayoutCode " + std::to_string(c.code));
+  for (const offsets::Layout& layout : {offsets::kLayout3, offsets::kLayout4, offsets::kLayout5}) {
+    SCOPED_TRACE("LayoutCode " + std::to_string(layout.code));
+    const std::size_t first = offsets::kMainTankCapacity.at(layout.shift);
+    const std::size_t second = offsets::kMainTankCapacity.second_at(layout.shift);
     std::string content = RandomBytes(512, 31);
-    PutWord(content, 4, c.code);
-    PutWord(content, c.first, 10);
-    PutWord(content, c.second, 20);
+    PutWord(content, 4, layout.code);
+    PutWord(content, first, 10);
+    PutWord(content, second, 20);
     open_with(content);
     EXPECT_EQ(ReadValue(file, kMainTankCapacity), 20);
     WriteValue(file, kMainTankCapacity, 30);
     const std::string after = bytes();
-    EXPECT_EQ(WordAt(after, c.first), 30);
-    EXPECT_EQ(WordAt(after, c.second), 30);
+    EXPECT_EQ(WordAt(after, first), 30);
+    EXPECT_EQ(WordAt(after, second), 30);
     EXPECT_EQ(ReadValue(file, kMainTankCapacity), 30);
   }
 }
@@ -238,7 +233,7 @@ TEST_F(CatalogueFile, ColoursAreStoredAsNumberMinus4096) {
     EXPECT_EQ(ColourToStored(c.shown), stored);
 
     std::string content = RandomBytes(400, 32);
-    PutWord(content, 180, stored);
+    PutWord(content, offsets::kColourDc9Engines.offset, stored);
     open_with(content);
     EXPECT_EQ(ReadValue(file, colour), c.shown);
     WriteValue(file, colour, c.shown);
@@ -251,20 +246,21 @@ TEST_F(CatalogueFile, ShorterTextIsFollowedByNulBytesToTheFieldsEnd) {
   open_with(before);
   WriteFieldText(file, kPlaneName, "ABCDE");
   std::string expected = before;
-  expected.replace(72, 30, "ABCDE" + std::string(25, '\0'));
+  expected.replace(offsets::kPlaneName.offset, 30, "ABCDE" + std::string(25, '\0'));
   EXPECT_EQ(bytes(), expected);
   EXPECT_EQ(ReadFieldText(file, kPlaneName), "ABCDE" + std::string(25, '\0'));
 
   WriteFieldText(file, kReferenceFile, "");
-  expected.replace(136, 12, std::string(12, '\0'));
+  expected.replace(offsets::kReferenceFile.offset, 12, std::string(12, '\0'));
   EXPECT_EQ(bytes(), expected);
 }
 
 TEST_F(CatalogueFile, TextFillNeverGrowsTheFile) {
+  constexpr std::size_t kName = offsets::kPlaneName.offset;
   const struct {
     std::size_t size;
     std::string text;
-    std::string expected_tail;  // from byte 72 on
+    std::string expected_tail;  // from the name's first byte on
   } kCases[] = {
       {80, "AB", std::string("AB\0\0\0\0\0\0", 8)},
       {80, "", std::string(8, '\0')},
@@ -280,15 +276,15 @@ TEST_F(CatalogueFile, TextFillNeverGrowsTheFile) {
     open_with(content);
     WriteFieldText(file, kPlaneName, c.text);
     const std::string after = bytes();
-    const std::size_t keep = std::min<std::size_t>(72, c.size);
+    const std::size_t keep = std::min<std::size_t>(kName, c.size);
     EXPECT_EQ(after.substr(0, keep), content.substr(0, keep));
-    if (c.size < 72) {
-      EXPECT_EQ(after.size(), c.expected_tail.empty() ? c.size : 72 + c.expected_tail.size());
+    if (c.size < kName) {
+      EXPECT_EQ(after.size(), c.expected_tail.empty() ? c.size : kName + c.expected_tail.size());
       if (!c.expected_tail.empty()) {
-        EXPECT_EQ(after.substr(72), c.expected_tail);
+        EXPECT_EQ(after.substr(kName), c.expected_tail);
       }
     } else {
-      EXPECT_EQ(after.substr(72), c.expected_tail);
+      EXPECT_EQ(after.substr(kName), c.expected_tail);
     }
   }
 }
@@ -297,7 +293,7 @@ TEST_F(CatalogueFile, TextFieldReadsItsWidthOrWhatIsLeft) {
   std::string content = RandomBytes(80, 35);
   PutWord(content, 4, 3);
   open_with(content);
-  EXPECT_EQ(ReadFieldText(file, kPlaneName), content.substr(72, 8));
+  EXPECT_EQ(ReadFieldText(file, kPlaneName), content.substr(offsets::kPlaneName.offset, 8));
   EXPECT_EQ(ReadFieldText(file, kReferenceFile), "");
 }
 
@@ -309,12 +305,14 @@ TEST_F(CatalogueFile, TextLongerThanTheFieldIsRefusedUntouched) {
                std::length_error);
   EXPECT_EQ(bytes(), before);
   WriteFieldText(file, kReferenceFile, "ABCDEFGH.AIR");  // exactly the width is fine
-  EXPECT_EQ(bytes().substr(136, 12), "ABCDEFGH.AIR");
+  EXPECT_EQ(bytes().substr(offsets::kReferenceFile.offset, 12), "ABCDEFGH.AIR");
 }
 
 TEST(Catalogue, LooksUpColoursAndDescriptionsByTheirScreensNames) {
-  EXPECT_EQ(PaintColourField("cea", "Wing/Struts").offset, 180);
-  EXPECT_EQ(PaintColourField("ce0", "Wing/Struts").offset, 174);
+  EXPECT_EQ(PaintColourField("cea", "Wing/Struts").offset,
+            static_cast<int>(offsets::kColourFs50aCessnaWingStruts.offset));
+  EXPECT_EQ(PaintColourField("ce0", "Wing/Struts").offset,
+            static_cast<int>(offsets::kColourFs50CessnaWingStruts.offset));
   EXPECT_THROW(PaintColourField("D9", "Wing/Struts"), std::out_of_range);
   EXPECT_THROW(PaintColourField("xx", "Engines"), std::out_of_range);
   EXPECT_EQ(DescriptionField(BasePlane::Fs50Learjet).offset,
@@ -324,25 +322,39 @@ TEST(Catalogue, LooksUpColoursAndDescriptionsByTheirScreensNames) {
 // A colour form's rows take its entries in turn, so each form must get all of its own, in
 // screen order, and nothing of its neighbours in the table.
 TEST(Catalogue, GivesEachColourFormItsOwnEntriesInScreenOrder) {
+  using namespace testing::offsets;
   struct Case {
     const char* form;
-    std::vector<int> offsets;
+    std::vector<testing::offsets::Field> fields;
   };
   const Case kCases[] = {
-      {"D9", {166, 168, 170, 174, 176, 180}},
-      {"sp", {166, 168}},
-      {"ca", {166, 168, 170}},
-      {"ce0", {172, 174, 176}},
-      {"cea", {178, 180, 182}},
-      {"lea", {172, 174, 176, 178, 180}},
-      {"le0", {166, 168, 170, 172, 174}},
+      {"D9",
+       {kColourDc9FusWngStab, kColourDc9TailTriangle, kColourDc9WindowStrip, kColourDc9NightWindow,
+        kColourDc9GearNoseEx, kColourDc9Engines}},
+      {"sp", {kColourSailplaneWingStabFusTop, kColourSailplaneCanopyFusBottom}},
+      {"ca", {kColourCamelFuselageWings, kColourCamelTopHalfEngCowl, kColourCamelBotHalfEngCowl}},
+      {"ce0",
+       {kColourFs50CessnaFuselageTop, kColourFs50CessnaWingStruts,
+        kColourFs50CessnaFusBotStbsNoseGr}},
+      {"cea",
+       {kColourFs50aCessnaFusTopPropSpinner, kColourFs50aCessnaWingStruts,
+        kColourFs50aCessnaFusBotTailProp}},
+      {"lea",
+       {kColourFs50aLearjetFusVertStab, kColourFs50aLearjetWingHorStEngMnts,
+        kColourFs50aLearjetNoseCone, kColourFs50aLearjetSideStripe,
+        kColourFs50aLearjetWingTankFins}},
+      {"le0",
+       {kColourFs50LearjetFusVertStab, kColourFs50LearjetWingHorStEngMnts,
+        kColourFs50LearjetNoseCone, kColourFs50LearjetSideStripe, kColourFs50LearjetWingTankFins}},
       {"ce", {}},
       {"xx", {}},
   };
   for (const Case& c : kCases) {
-    std::vector<int> offsets;
-    for (const PaintColour& paint : FormPaintColours(c.form)) offsets.push_back(paint.field.offset);
-    EXPECT_EQ(offsets, c.offsets) << c.form;
+    std::vector<std::size_t> listed, expected;
+    for (const PaintColour& paint : FormPaintColours(c.form))
+      listed.push_back(static_cast<std::size_t>(paint.field.offset));
+    for (const testing::offsets::Field& field : c.fields) expected.push_back(field.offset);
+    EXPECT_EQ(listed, expected) << c.form;
   }
 }
 

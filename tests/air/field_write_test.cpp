@@ -18,16 +18,19 @@
 #include <vector>
 
 #include "air/catalogue.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::air {
 namespace {
 
+namespace offsets = testing::offsets;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WithLayoutCode;
+using testing::WordBytes;
 using testing::WriteFile;
 
 class KeptWrites final : public FieldWriteLog {
@@ -37,11 +40,6 @@ class KeptWrites final : public FieldWriteLog {
   std::vector<FieldWrite> writes;
   int closings = 0;
 };
-
-std::string Word(std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
-}
 
 std::string Nuls(std::size_t count) { return std::string(count, '\0'); }
 
@@ -62,12 +60,20 @@ struct WriteCase {
 };
 inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
+// Where the cases below find their fields: the dry weight at LayoutCode 4, the rest at 3.
+constexpr std::size_t kDryWeight4 = offsets::kDryWeight.at(offsets::kLayout4.shift);
+constexpr std::size_t kMainTanks3 = offsets::kMainTankCapacity.offset;
+constexpr std::size_t kDc9Colour = offsets::kColourDc9FusWngStab.offset;
+constexpr std::size_t kName3 = offsets::kPlaneName.offset;
+constexpr std::size_t kCessnaDescription = offsets::kDescriptionFs50Cessna.offset;
+constexpr std::size_t kCamelHorsepower = offsets::kHorsepowerFs50Camel.offset;
+
 std::string Plane(std::int16_t layout_code) {
   std::string bytes = WithLayoutCode(RandomBytes(4096, 70), layout_code);
-  PutWord(bytes, 318 + 6, 9000);  // DryWeight at LayoutCode 4
-  PutWord(bytes, 222, 100);       // MainTankCapacity at LayoutCode 3
-  PutWord(bytes, 224, 200);
-  PutWord(bytes, 166, static_cast<std::int16_t>(7 - 4096));  // DC-9 colour 7
+  PutWord(bytes, kDryWeight4, 9000);
+  PutWord(bytes, kMainTanks3, 100);
+  PutWord(bytes, offsets::kMainTankCapacity.second, 200);
+  PutWord(bytes, kDc9Colour, static_cast<std::int16_t>(7 - 4096));  // colour 7
   return bytes;
 }
 
@@ -75,34 +81,40 @@ const std::string kDescription = "Line one\r\nLine two";
 
 std::vector<WriteCase> Cases() {
   return {
-      {"Word", Plane(4), [](AirFile& f) { WriteValue(f, kDryWeight, 2560); }, 324, Word(9000),
-       Word(2560), std::nullopt, "Dry Weight 9000 -> 2560"},
-      {"TankPair", Plane(3), [](AirFile& f) { WriteValue(f, kMainTankCapacity, 7); }, 222,
-       Word(100) + Word(200), Word(7) + Word(7), std::nullopt, "Main Tank Capacity 200 -> 7"},
+      {"Word", Plane(4), [](AirFile& f) { WriteValue(f, kDryWeight, 2560); }, kDryWeight4,
+       WordBytes(9000), WordBytes(2560), std::nullopt, "Dry Weight 9000 -> 2560"},
+      {"TankPair", Plane(3), [](AirFile& f) { WriteValue(f, kMainTankCapacity, 7); }, kMainTanks3,
+       WordBytes(100) + WordBytes(200), WordBytes(7) + WordBytes(7), std::nullopt,
+       "Main Tank Capacity 200 -> 7"},
       {"Colour", Plane(3),
-       [](AirFile& f) { WriteValue(f, PaintColourField("D9", "Fus/Wng/Stab"), 12); }, 166,
-       Word(7 - 4096), Word(12 - 4096), std::nullopt, "Paint Colour DC-9 Fus/Wng/Stab 7 -> 12"},
-      {"Name", WithText(Plane(3), 72, "CESSNA" + Nuls(24)),
-       [](AirFile& f) { WriteFieldText(f, kPlaneName, "CESSNB"); }, 72, "CESSNA" + Nuls(24),
+       [](AirFile& f) { WriteValue(f, PaintColourField("D9", "Fus/Wng/Stab"), 12); }, kDc9Colour,
+       WordBytes(7 - 4096), WordBytes(12 - 4096), std::nullopt,
+       "Paint Colour DC-9 Fus/Wng/Stab 7 -> 12"},
+      {"Name", WithText(Plane(3), kName3, "CESSNA" + Nuls(24)),
+       [](AirFile& f) { WriteFieldText(f, kPlaneName, "CESSNB"); }, kName3, "CESSNA" + Nuls(24),
        "CESSNB" + Nuls(24), std::nullopt, "Plane Name \"CESSNA\" -> \"CESSNB\""},
-      {"Description", WithText(Plane(3), 2171, kDescription + Nuls(256 - kDescription.size())),
+      {"Description",
+       WithText(Plane(3), kCessnaDescription, kDescription + Nuls(256 - kDescription.size())),
        [](AirFile& f) { WriteFieldText(f, DescriptionField(BasePlane::Fs50Cessna), "A\r\nB"); },
-       2171, kDescription + Nuls(256 - kDescription.size()), "A\r\nB" + Nuls(252), std::nullopt,
-       "Plane Description FS5.0 Cessna \"Line one\r\nLine two\" -> \"A\r\nB\""},
+       kCessnaDescription, kDescription + Nuls(256 - kDescription.size()), "A\r\nB" + Nuls(252),
+       std::nullopt, "Plane Description FS5.0 Cessna \"Line one\r\nLine two\" -> \"A\r\nB\""},
       {"TextThatGrowsTheFile",
        WithLayoutCode("plane's start of 72 bytes" + Nuls(47) + "CESSNA!!", 3),
-       [](AirFile& f) { WriteFieldText(f, kPlaneName, "ABCDEFGHIJ"); }, 72, "CESSNA!!",
+       [](AirFile& f) { WriteFieldText(f, kPlaneName, "ABCDEFGHIJ"); }, kName3, "CESSNA!!",
        "ABCDEFGHIJ", 80, "Plane Name \"CESSNA!!\" -> \"ABCDEFGHIJ\""},
       {"ShorterTextInAShortFile",
        WithLayoutCode("plane's start of 72 bytes" + Nuls(47) + "CESSNA!!", 3),
-       [](AirFile& f) { WriteFieldText(f, kPlaneName, "AB"); }, 72, "CESSNA!!", "AB" + Nuls(6),
+       [](AirFile& f) { WriteFieldText(f, kPlaneName, "AB"); }, kName3, "CESSNA!!", "AB" + Nuls(6),
        std::nullopt, "Plane Name \"CESSNA!!\" -> \"AB\""},
       {"WordPastTheEnd", WithLayoutCode(RandomBytes(100, 71), 3),
-       [](AirFile& f) { WriteValue(f, kHorsepowerFs50Camel, 5); }, 1648, "", Word(5), 100,
-       "Engine Horsepower FS5.0 Camel 0 -> 5"},
-      {"PairEndingBetweenItsWords", WithLayoutCode(RandomBytes(224, 72), 3),
-       [](AirFile& f) { WriteValue(f, kMainTankCapacity, -1); }, 222,
-       RandomBytes(224, 72).substr(222), Word(-1) + Word(-1), 224, "Main Tank Capacity 0 -> -1"},
+       [](AirFile& f) { WriteValue(f, kHorsepowerFs50Camel, 5); }, kCamelHorsepower, "",
+       WordBytes(5), 100, "Engine Horsepower FS5.0 Camel 0 -> 5"},
+      {"PairEndingBetweenItsWords",
+       WithLayoutCode(RandomBytes(offsets::kMainTankCapacity.second, 72), 3),
+       [](AirFile& f) { WriteValue(f, kMainTankCapacity, -1); }, kMainTanks3,
+       RandomBytes(offsets::kMainTankCapacity.second, 72).substr(kMainTanks3),
+       WordBytes(-1) + WordBytes(-1), offsets::kMainTankCapacity.second,
+       "Main Tank Capacity 0 -> -1"},
   };
 }
 
@@ -204,8 +216,8 @@ TEST(FieldWriteLogOfAFile, KeepsNothingOfAFileThatMayOnlyBeWritten) {
   file.close();
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   const std::string written = ReadFile(path);
-  EXPECT_EQ(written.substr(1648, 2), Word(5));
-  EXPECT_EQ(written.substr(2171, 256), "A" + Nuls(255));
+  EXPECT_EQ(written.substr(kCamelHorsepower, 2), WordBytes(5));
+  EXPECT_EQ(written.substr(kCessnaDescription, 256), "A" + Nuls(255));
 }
 
 TEST(FieldWriteLogOfAFile, HearsOfEachClosingOfAnOpenFile) {

@@ -9,6 +9,7 @@
 
 #include "air/air_file.hpp"
 #include "air/catalogue.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::air {
@@ -55,7 +56,10 @@ TEST_F(MakeDemo, WritesOneFileForEachLayoutWithEveryFieldInside) {
     AirFile file;
     file.open(dir.file(c.name));
     EXPECT_EQ(file.layout_code(), c.layout_code);
-    EXPECT_GE(file.size(), 2281 + kDescriptionWidth);
+    // The FS5.0a Cessna's description ends last.
+    EXPECT_GE(file.size(),
+              static_cast<std::int64_t>(testing::offsets::kDescriptionFs50aCessna.offset +
+                                        testing::offsets::kDescriptionWidth));
     const std::int16_t engines = ReadValue(file, kEngineCount);
     EXPECT_TRUE(engines == 1 || engines == 2) << engines;
     EXPECT_GT(ReadValue(file, kDryWeight), 0);
@@ -82,7 +86,7 @@ TEST_F(MakeDemo, SameFilesEachTimeAndEditsSurvive) {
   EXPECT_EQ(ReadFile(second.file("DEMO4.AIR")), made);
 
   std::string edited = made;
-  edited[240] = 'Z';
+  edited[testing::offsets::kEngineCount.at(testing::offsets::kLayout4.shift)] = 'Z';
   WriteFile(first.file("DEMO4.AIR"), edited);
   ASSERT_EQ(::unlink(first.file("DEMO5.AIR").c_str()), 0);
   ASSERT_EQ(run(first.path()), 0);

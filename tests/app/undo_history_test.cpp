@@ -6,18 +6,18 @@
 #include <string>
 
 #include "air/catalogue.hpp"
+#include "support/field_offsets.hpp"
+#include "support/files.hpp"
 
 namespace veldanor::app {
 namespace {
 
-std::string Word(int value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
-}
+std::string Word(int value) { return testing::WordBytes(static_cast<std::int16_t>(value)); }
 
 // Dry Weight from value to value + 1.
 air::FieldWrite DryWeightWrite(int value) {
-  return {air::kDryWeight, 318, Word(value), Word(value + 1), std::nullopt};
+  return {air::kDryWeight, testing::offsets::kDryWeight.offset, Word(value), Word(value + 1),
+          std::nullopt};
 }
 
 std::string Undone(UndoHistory& history) {

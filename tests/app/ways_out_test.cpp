@@ -11,31 +11,20 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.hpp"
+
 namespace veldanor::app {
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Runs CompleteExit in a child whose standard output is a file and whose standard input is
 // /dev/null, as when the program is redirected; the child ends with CompleteExit's result.
 class WaysOut : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "veldanor-exit-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // The exit status of the child; output() and marks() then hold what it wrote.
   int run(const ProgramExit& exit) {
-    const std::string out = dir_ + "/stdout";
-    const std::string marks = dir_ + "/marks";
-    const std::string plane = dir_ + "/PLANE.AIR";
+    const std::string out = dir_.file("stdout");
+    const std::string marks = dir_.file("marks");
+    const std::string plane = dir_.file("PLANE.AIR");
     const pid_t child = ::fork();
     if (child == 0) {
       const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -63,8 +52,8 @@ class WaysOut : public ::testing::Test {
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    output_ = Slurp(out);
-    marks_ = Slurp(marks);
+    output_ = testing::ReadFileIfAny(out);
+    marks_ = testing::ReadFileIfAny(marks);
     return WEXITSTATUS(status);
   }
 
@@ -72,7 +61,7 @@ class WaysOut : public ::testing::Test {
   const std::string& marks() const { return marks_; }
 
  private:
-  std::string dir_;
+  testing::TempDir dir_{"veldanor-exit"};
   std::string output_;
   std::string marks_;
 };

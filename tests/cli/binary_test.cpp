@@ -13,6 +13,7 @@
 
 #include "cli/cli_support.hpp"
 #include "cli/version.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::testing {
@@ -111,7 +112,7 @@ TEST(Binary, GetOnAMissingFileSaysSoAndMakesNothing) {
 TEST(Binary, DoubleDashEndsTheOptionsSoANameMayStartWithADash) {
   TempDir dir;
   std::string bytes = WithLayoutCode(std::string(400, '\0'), 3);
-  PutWord(bytes, 234, 3);
+  PutWord(bytes, offsets::kEngineCount.offset, 3);
   WriteFile(dir.file("-plane.AIR"), bytes);
 
   const CommandRun run = RunBinary({"get", "--", "-plane.AIR", "engine-count"}, dir.path());
@@ -124,16 +125,17 @@ TEST(Binary, DoubleDashEndsTheOptionsSoANameMayStartWithADash) {
 // first is written, and the write's failure is reported with the system's reason.
 TEST(Binary, AFailingWriteGivesTheReasonAndStatusOneAfterTheFirstWordOfAPair) {
   TempDir dir;
-  const std::string original = WithLayoutCode(RandomBytes(224, 8), 3);
+  constexpr offsets::Field kMainTanks = offsets::kMainTankCapacity;
+  const std::string original = WithLayoutCode(RandomBytes(kMainTanks.second, 8), 3);
   WriteFile(dir.file("SHORT.AIR"), original);
 
-  const CommandRun run =
-      RunBinary({"set", "SHORT.AIR", "main-tank-capacity=30", "engine-count=1"}, dir.path(), 224);
+  const CommandRun run = RunBinary({"set", "SHORT.AIR", "main-tank-capacity=30", "engine-count=1"},
+                                   dir.path(), kMainTanks.second);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "veldanor: SHORT.AIR: writing main-tank-capacity: File too large\n");
   std::string expected = original;
-  PutWord(expected, 222, 30);
+  PutWord(expected, kMainTanks.offset, 30);
   EXPECT_EQ(ReadFile(dir.file("SHORT.AIR")), expected);  // and nothing after the failure
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screens/screens.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor::testing {
 
@@ -25,15 +26,11 @@ CommandRun RunHere(const std::vector<std::string>& words);
 CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory = "",
                      std::optional<long> file_size_limit = std::nullopt);
 
-// Every field name of the command line with the bytes that the file format gives it, written
-// out by hand, and the screen box that writes the same field.
-enum class CaseKind { Word, Pair, Colour, Text };
+// Every field name of the command line with the bytes that the file format gives it, and the
+// screen box that writes the same field.
 struct FieldCase {
   const char* name;
-  CaseKind kind;
-  std::size_t offset;  // a pair's first word; the second follows it
-  bool shifts;         // moves with LayoutShift
-  std::size_t width;   // bytes of a text
+  offsets::Field field;
   screens::FormId form;
   const char* box;
 };
@@ -42,12 +39,8 @@ const std::vector<FieldCase>& FieldCases();
 // The name as a test's name may hold it: "engine_thrust_fs5_0a_learjet".
 std::string TestName(const FieldCase& c);
 
-// The layout codes of known files and the shift each gives.
-struct Layout {
-  std::int16_t code;
-  std::size_t shift;
-};
-void PrintTo(const Layout& layout, std::ostream* os);
-inline constexpr Layout kLayouts[] = {{3, 0}, {4, 6}, {5, 12}};
+// The layouts of the files the commands are tried on.
+using Layout = offsets::Layout;
+inline constexpr Layout kLayouts[] = {offsets::kLayout3, offsets::kLayout4, offsets::kLayout5};
 
 }  // namespace veldanor::testing

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/cli_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::testing {
@@ -59,7 +60,9 @@ TEST_F(Diff, DifferingFieldsAreListedWithBothValues) {
   const nlohmann::json& differences = parsed.at("differences");
   ASSERT_EQ(differences.size(), 2u);
   EXPECT_EQ(differences[0].at("name"), "engine-count");
-  EXPECT_EQ(differences[0].at("offsets"), nlohmann::json::array({234, 246}));
+  EXPECT_EQ(differences[0].at("offsets"),
+            nlohmann::json::array({offsets::kEngineCount.at(offsets::kLayout3.shift),
+                                   offsets::kEngineCount.at(offsets::kLayout5.shift)}));
   EXPECT_EQ(differences[0].at("values"), nlohmann::json::array({2, 4}));
   EXPECT_EQ(differences[1].at("name"), "plane-name");
   EXPECT_EQ(differences[1].at("values"), nlohmann::json::array({"Twin Jet", "Quad"}));
@@ -68,7 +71,7 @@ TEST_F(Diff, DifferingFieldsAreListedWithBothValues) {
 // A pair shows its second word, so only that one counts, as on the screen.
 TEST_F(Diff, ValuesAreComparedAsShownNotAsBytes) {
   std::string bytes = ReadFile(first);
-  PutWord(bytes, 222, 99);  // the first word of the main tanks, which no screen shows
+  PutWord(bytes, offsets::kMainTankCapacity.offset, 99);  // the word that no screen shows
   WriteFile(first, bytes);
   EXPECT_EQ(RunHere({"diff", first, second}).status, 0);
 }

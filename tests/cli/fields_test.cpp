@@ -46,36 +46,33 @@ std::string NumberFor(const Layout& layout) {
 }
 
 std::string Argument(const FieldCase& c, const Layout& layout) {
-  return c.kind == CaseKind::Text ? TextFor(c.width).argument : NumberFor(layout);
+  return c.field.kind == offsets::Kind::Text ? TextFor(c.field.width).argument : NumberFor(layout);
 }
 
 std::string Shown(const FieldCase& c, const Layout& layout) {
-  return c.kind == CaseKind::Text ? TextFor(c.width).shown : NumberFor(layout);
-}
-
-std::size_t OffsetAt(const FieldCase& c, const Layout& layout) {
-  return c.offset + (c.shifts ? layout.shift : 0);
+  return c.field.kind == offsets::Kind::Text ? TextFor(c.field.width).shown : NumberFor(layout);
 }
 
 // The file as the assignment must leave it: only the field's own bytes changed.
 std::string Expected(std::string bytes, const FieldCase& c, const Layout& layout) {
-  const std::size_t at = OffsetAt(c, layout);
-  if (c.kind == CaseKind::Text) {
-    std::string field = TextFor(c.width).bytes;
-    field.resize(c.width, '\0');
-    bytes.replace(at, c.width, field);
+  const std::size_t at = c.field.at(layout.shift);
+  if (c.field.kind == offsets::Kind::Text) {
+    std::string field = TextFor(c.field.width).bytes;
+    field.resize(c.field.width, '\0');
+    bytes.replace(at, c.field.width, field);
     return bytes;
   }
   const int typed = std::stoi(NumberFor(layout));
-  const auto stored = static_cast<std::int16_t>(c.kind == CaseKind::Colour ? typed - 4096 : typed);
+  const auto stored =
+      static_cast<std::int16_t>(c.field.kind == offsets::Kind::Colour ? typed - 4096 : typed);
   PutWord(bytes, at, stored);
-  if (c.kind == CaseKind::Pair) PutWord(bytes, at + 2, stored);
+  if (c.field.kind == offsets::Kind::Pair) PutWord(bytes, c.field.second_at(layout.shift), stored);
   return bytes;
 }
 
 std::string FixtureFor(const FieldCase& c, const Layout& layout) {
-  return WithLayoutCode(RandomBytes(4096, static_cast<std::uint32_t>(c.offset * 8 + layout.code)),
-                        layout.code);
+  return WithLayoutCode(
+      RandomBytes(4096, static_cast<std::uint32_t>(c.field.offset * 8 + layout.code)), layout.code);
 }
 
 class FieldTest : public ::testing::TestWithParam<std::tuple<FieldCase, Layout>> {
@@ -119,7 +116,8 @@ TEST_P(FieldTest, SetWritesTheSameBytesAsTypingIntoTheFieldsBox) {
     session.press(forms::Key::Delete);
   }
   ASSERT_EQ(box.text(), "");
-  session.type(c.kind == CaseKind::Text ? TextFor(c.width).typed : NumberFor(layout));
+  session.type(c.field.kind == offsets::Kind::Text ? TextFor(c.field.width).typed
+                                                   : NumberFor(layout));
 
   EXPECT_EQ(session.bytes(), ReadFile(path));
 }
@@ -170,14 +168,14 @@ TEST_P(ShowJsonTest, EveryFieldHasItsBytesAndTheValueThatGetShows) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(by_name.contains(c.name));
     const nlohmann::json& field = by_name.at(c.name);
-    const std::size_t offset = OffsetAt(c, layout);
+    const std::size_t offset = c.field.at(layout.shift);
     EXPECT_EQ(field.at("offset"), offset);
-    EXPECT_EQ(field.at("bytes"), Hex(bytes.substr(offset, c.width)));
+    EXPECT_EQ(field.at("bytes"), Hex(bytes.substr(offset, c.field.width)));
 
     const CommandRun get = RunHere({"get", path, c.name});
     ASSERT_EQ(get.status, 0) << get.err;
     const nlohmann::json& value = field.at("value");
-    if (c.kind == CaseKind::Text) {
+    if (c.field.kind == offsets::Kind::Text) {
       ASSERT_TRUE(value.is_string());
       EXPECT_EQ(value.get<std::string>() + "\n", get.out);
     } else {
@@ -212,17 +210,17 @@ TEST(Fields, ListsEveryNameWithItsWidthEncodingOffsetAndPlanes) {
   }
   ASSERT_EQ(columns.size(), FieldCases().size());
 
-  const std::map<CaseKind, std::string> kEncodings = {{CaseKind::Word, "word"},
-                                                      {CaseKind::Pair, "word-pair"},
-                                                      {CaseKind::Colour, "colour"},
-                                                      {CaseKind::Text, "text"}};
+  const std::map<offsets::Kind, std::string> kEncodings = {{offsets::Kind::Word, "word"},
+                                                           {offsets::Kind::Pair, "word-pair"},
+                                                           {offsets::Kind::Colour, "colour"},
+                                                           {offsets::Kind::Text, "text"}};
   for (const FieldCase& c : FieldCases()) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(columns.contains(c.name));
     const std::vector<std::string>& row = columns.at(c.name);
-    EXPECT_EQ(row[1], std::to_string(c.width));
-    EXPECT_EQ(row[2], kEncodings.at(c.kind));
-    EXPECT_EQ(row[3], std::to_string(c.offset) + (c.shifts ? "+shift" : ""));
+    EXPECT_EQ(row[1], std::to_string(c.field.width));
+    EXPECT_EQ(row[2], kEncodings.at(c.field.kind));
+    EXPECT_EQ(row[3], std::to_string(c.field.offset) + (c.field.shifts ? "+shift" : ""));
     const std::string name = c.name;
     const std::size_t colon = name.find(':');
     if (colon == std::string::npos) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::testing {
@@ -142,11 +143,11 @@ TEST(Set, AssignmentsAreWrittenInTheirOrder) {
       RunHere({"set", path, "engine-count=2", "plane-name=Long name first", "engine-count=&H10",
                "plane-name=Short", "main-tank-capacity=", "colour-engines:fs5.0-dc-9=0"});
   ASSERT_EQ(run.status, 0) << run.err;
-  PutWord(expected, 234, 16);
-  expected.replace(72, 30, std::string("Short") + std::string(25, '\0'));
-  PutWord(expected, 222, 0);  // an empty box is 0
-  PutWord(expected, 224, 0);
-  PutWord(expected, 180, -4096);
+  PutWord(expected, offsets::kEngineCount.offset, 16);
+  expected.replace(offsets::kPlaneName.offset, 30, std::string("Short") + std::string(25, '\0'));
+  PutWord(expected, offsets::kMainTankCapacity.offset, 0);  // an empty box is 0
+  PutWord(expected, offsets::kMainTankCapacity.second, 0);
+  PutWord(expected, offsets::kColourDc9Engines.offset, -4096);
   EXPECT_EQ(ReadFile(path), expected);
 }
 
@@ -156,7 +157,9 @@ TEST(Set, TextFillStopsAtTheEndOfAShortFile) {
   const std::string path = dir.file("SHORT.AIR");
   WriteFile(path, WithLayoutCode(std::string(80, 'x'), 3));
   ASSERT_EQ(RunHere({"set", path, "plane-name=AB"}).status, 0);
-  EXPECT_EQ(ReadFile(path), WithLayoutCode(std::string(72, 'x') + "AB" + std::string(6, '\0'), 3));
+  EXPECT_EQ(ReadFile(path),
+            WithLayoutCode(
+                std::string(offsets::kPlaneName.offset, 'x') + "AB" + std::string(6, '\0'), 3));
 }
 
 }  // namespace

@@ -28,41 +28,28 @@ namespace fs = std::filesystem;
 // A directory of aircraft files for the program to start in, removed afterwards.
 class PlaneDirectory {
  public:
-  PlaneDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "veldanor-backup-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~PlaneDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  PlaneDirectory(const PlaneDirectory&) = delete;
-  PlaneDirectory& operator=(const PlaneDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
+  fs::path path() const { return dir_.path(); }
   void write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    ASSERT_EQ(chmod((path_ / name).c_str(), mode), 0);
+    std::ofstream(dir_.file(name), std::ios::binary) << bytes;
+    ASSERT_EQ(chmod(dir_.file(name).c_str(), mode), 0);
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return veldanor::testing::ReadFileIfAny(dir_.file(name));
   }
   // How many entries the directory holds.
   std::size_t entries() const {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path_)) ++count;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.path())) ++count;
     return count;
   }
   mode_t mode(const std::string& name) const {
     struct stat status {};
-    EXPECT_EQ(lstat((path_ / name).c_str(), &status), 0) << name;
+    EXPECT_EQ(lstat(dir_.file(name).c_str(), &status), 0) << name;
     return status.st_mode & 07777;
   }
 
  private:
-  fs::path path_;
+  veldanor::testing::TempDir dir_{"veldanor-backup"};
 };
 
 // Bytes of every value, so that a copy through any text conversion would show.
@@ -78,18 +65,6 @@ constexpr int kCopyFilesRow = 4 + 1 + 8 + 1, kCopyFilesCol = 8 + 1 + 30 + 6;
 constexpr int kCopyRow = 4 + 1 + 7 + 1, kCopyCol = 48 + 1 + 1 + 4;
 constexpr int kExitRow = 4 + 1 + 11 + 1, kExitCol = 8 + 1 + 26 + 4;
 
-SessionOptions StartingIn(const fs::path& directory) {
-  SessionOptions options;
-  options.working_directory = directory;
-  return options;
-}
-
-bool Shows(const ScreenRows& rows, const std::string& text) {
-  for (const std::string& row : rows)
-    if (row.find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(BackupEndToEnd, CopyFilesYesCopyOkMakesTheCopies) {
   PlaneDirectory dir;
   dir.write("SIM1.AIR", Bytes(4096, 1));
@@ -97,8 +72,8 @@ TEST(BackupEndToEnd, CopyFilesYesCopyOkMakesTheCopies) {
   dir.write("Sim3.Air", Bytes(5000, 3), 0444);
   dir.write("SIM1.OLD", "an older copy");
 
-  TmuxSession session(StartingIn(dir.path()));
-  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(session.wait_for(kStartCaption));
 
   session.click(kCopyFilesRow, kCopyFilesCol);  // COPY FILES
   ASSERT_TRUE(session.wait_for("Would you like"));
@@ -118,8 +93,8 @@ TEST(BackupEndToEnd, CopyFilesYesCopyOkMakesTheCopies) {
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
-        return !Shows(rows, "COPIES MADE!") && Shows(rows, "VELDANOR 2.2") &&
-               Shows(rows, "COPY FILES");
+        return !Anywhere(rows, "COPIES MADE!") && Anywhere(rows, kStartCaption) &&
+               Anywhere(rows, "COPY FILES");
       },
       "the start screen without the notice"));
 
@@ -136,8 +111,8 @@ TEST(BackupEndToEnd, FailedCopyIsShownOnTheTerminalBeforeTheNotice) {
   dir.write("SIM2.AIR", Bytes(100, 2));
   ASSERT_TRUE(fs::create_directory(dir.path() / "SIM2.OLD"));  // takes the copy's name
 
-  TmuxSession session(StartingIn(dir.path()));
-  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(session.wait_for(kStartCaption));
   session.click(kCopyFilesRow, kCopyFilesCol);
   ASSERT_TRUE(session.wait_for("Would you like"));
   session.send_keys({"Enter"});
@@ -155,7 +130,9 @@ TEST(BackupEndToEnd, FailedCopyIsShownOnTheTerminalBeforeTheNotice) {
 
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
-      [](const ScreenRows& rows) { return !Shows(rows, "COPY FAILED!") && Shows(rows, "EXIT"); },
+      [](const ScreenRows& rows) {
+        return !Anywhere(rows, "COPY FAILED!") && Anywhere(rows, "EXIT");
+      },
       "the start screen without the notice"));
 }
 
@@ -166,10 +143,10 @@ TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
   dir.write("SIM1.AIR", Bytes(4096, 4));
   dir.write("SIM1.OLD", Bytes(1000, 5));
 
-  SessionOptions options = StartingIn(dir.path());
+  SessionOptions options = StartIn(dir.path());
   options.environment = {SanitizerOptionsUnderTrace()};
   TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  ASSERT_TRUE(session.wait_for(kStartCaption));
   SyscallInjector injector(session.program_pid(), "fsync,fdatasync", "error=EIO", "1+");
   const ::testing::AssertionResult attached = injector.attached();
   if (!attached && injector.refused()) GTEST_SKIP() << "no ptrace here: " << attached.message();
@@ -182,8 +159,8 @@ TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
   session.send_keys({"Enter"});
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
-        return Shows(rows, "SIM1.AIR -> SIM1.OLD: NOT COPIED, ") &&
-               Shows(rows, "Input/output error");
+        return Anywhere(rows, "SIM1.AIR -> SIM1.OLD: NOT COPIED, ") &&
+               Anywhere(rows, "Input/output error");
       },
       "the copy reported as not made, with the reason"));
   session.send_keys({"Enter"});
@@ -193,7 +170,9 @@ TEST(BackupEndToEnd, ACopyThatCannotBeFlushedFailsAndKeepsTheOlderCopy) {
 
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
-      [](const ScreenRows& rows) { return !Shows(rows, "COPY FAILED!") && Shows(rows, "EXIT"); },
+      [](const ScreenRows& rows) {
+        return !Anywhere(rows, "COPY FAILED!") && Anywhere(rows, "EXIT");
+      },
       "the start screen without the notice"));
   session.click(kExitRow, kExitCol);
   ASSERT_TRUE(session.wait_exit());
@@ -227,7 +206,7 @@ std::set<std::string> Names(const fs::path& directory) {
 
 // From the start screen to the reminder, whose COPY has the focus.
 ::testing::AssertionResult UpToCopy(TmuxSession& session) {
-  if (auto shown = session.wait_for("VELDANOR 2.2"); !shown) return shown;
+  if (auto shown = session.wait_for(kStartCaption); !shown) return shown;
   session.click(kCopyFilesRow, kCopyFilesCol);
   if (auto shown = session.wait_for("Would you like"); !shown) return shown;
   session.send_keys({"Enter"});  // YES
@@ -240,7 +219,7 @@ TEST(BackupEndToEnd, ASparseFilesCopyIsSparseAndExact) {
   const struct stat original = StatusOf(dir.path() / "BIG.AIR");
   if (original.st_blocks * 512 >= original.st_size) GTEST_SKIP() << "no holes on this file system";
 
-  TmuxSession session(StartingIn(dir.path()));
+  TmuxSession session(StartIn(dir.path()));
   ASSERT_TRUE(UpToCopy(session));
   session.send_keys({"Enter"});  // COPY
   ASSERT_TRUE(session.wait_for("COPIES MADE!"));
@@ -257,7 +236,7 @@ TEST(BackupEndToEnd, WithoutHolesToSeekTheWholeFileIsCopied) {
   PlaneDirectory dir;
   dir.write("SIM1.AIR", Bytes(300000, 5));
   dir.write("SIM1.OLD", "an older copy");
-  SessionOptions options = StartingIn(dir.path());
+  SessionOptions options = StartIn(dir.path());
   options.environment = {SanitizerOptionsUnderTrace()};
   TmuxSession session(options);
   ASSERT_TRUE(UpToCopy(session));
@@ -269,8 +248,8 @@ TEST(BackupEndToEnd, WithoutHolesToSeekTheWholeFileIsCopied) {
   ASSERT_TRUE(session.wait_for("COPIES MADE!"));
   EXPECT_EQ(dir.read("SIM1.OLD"), Bytes(300000, 5));
   session.send_keys({"Enter"});  // OK
-  ASSERT_TRUE(session.wait_for([](const ScreenRows& rows) { return !Shows(rows, "COPIES MADE!"); },
-                               "the notice gone"));
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) { return !Anywhere(rows, "COPIES MADE!"); }, "the notice gone"));
   session.click(kExitRow, kExitCol);
   ASSERT_TRUE(session.wait_exit());
   EXPECT_NE(injector.finished_log().find("(INJECTED)"), std::string::npos)
@@ -298,7 +277,7 @@ TEST_P(InterruptedBackup, LeavesNoTemporaryFileAndTheOldCopyAsItWas) {
   dir.write("SIM1.AIR", Bytes(100, 1));
   const std::set<std::string> before = Names(dir.path());
 
-  SessionOptions options = StartingIn(dir.path());
+  SessionOptions options = StartIn(dir.path());
   options.environment = {SanitizerOptionsUnderTrace()};
   TmuxSession session(options);
   ASSERT_TRUE(UpToCopy(session));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -24,13 +25,8 @@ std::int16_t Stored(int colour) { return static_cast<std::int16_t>(colour - 4096
 // at row 1; the colour forms at row 7, column 8.
 TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   AircraftDir dir(testing::RandomBytes(2048, 20240));
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-
-  // The file list has the focus: highlight the file and open it.
-  session.send_keys({"Down", "Enter"});
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenTheFile(session));
   ASSERT_TRUE(session.wait_for("External Colors"));
 
   session.click(15, 50);  // "External Colors", Check8 at (10, 36)
@@ -62,7 +58,7 @@ TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   ASSERT_TRUE(session.wait_for(Shows(21, 44, U" 9 "), "Label14 showing 9"));
 
   session.click(10, 61);  // RETURN, Command1 at (1, 48)
-  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
   EXPECT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
         for (const std::string& row : rows)
@@ -78,13 +74,10 @@ TEST(ColoursEndToEnd, ALearjetsColoursAreTypedAndWrittenInARealTerminal) {
   EXPECT_EQ(session.exit_status(), 0);
 
   std::string expected = dir.original();
-  PutWord(expected, 172, Stored(5));
-  PutWord(expected, 174, Stored(12));
-  PutWord(expected, 180, Stored(9));
-  const std::string written = dir.now();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  PutWord(expected, testing::offsets::kColourFs50aLearjetFusVertStab.offset, Stored(5));
+  PutWord(expected, testing::offsets::kColourFs50aLearjetWingHorStEngMnts.offset, Stored(12));
+  PutWord(expected, testing::offsets::kColourFs50aLearjetWingTankFins.offset, Stored(9));
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -14,10 +15,12 @@ namespace {
 using testing::PutWord;
 using testing::WordAt;
 
+constexpr std::size_t kEngines = testing::offsets::kEngineCount.offset;  // LayoutCode 3
+
 std::string PlaneWithEngines(std::int16_t engines, std::uint32_t seed) {
   std::string bytes = testing::RandomBytes(2048, seed);
   PutWord(bytes, 4, 3);
-  PutWord(bytes, 234, engines);
+  PutWord(bytes, kEngines, engines);
   return bytes;
 }
 
@@ -50,7 +53,7 @@ TEST(CommandLineEndToEnd, ADirectoryIsWhereTheStartScreenStarts) {
   session.click(18, 61);  // EXIT on the menu
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 0);
-  EXPECT_EQ(WordAt(planes.now(), 234), 5);
+  EXPECT_EQ(WordAt(planes.now(), kEngines), 5);
   EXPECT_FALSE(std::filesystem::exists(session.working_directory() / "TEST.AIR"));
 }
 
@@ -63,7 +66,7 @@ TEST(CommandLineEndToEnd, AnAircraftFileIsOpenedWithTheMenuShown) {
   TmuxSession session(options);
 
   // As if highlighted and opened with Enter: the menu is up, over the start screen.
-  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
   TypeNumberOfEngines(session, U" 7", "4");
 
   // FILES closes it and shows the start screen in the file's directory.
@@ -75,7 +78,7 @@ TEST(CommandLineEndToEnd, AnAircraftFileIsOpenedWithTheMenuShown) {
   EXPECT_EQ(session.exit_status(), 0);
 
   std::string expected = second;
-  PutWord(expected, 234, 4);
+  PutWord(expected, kEngines, 4);
   EXPECT_EQ(testing::ReadFile((planes.path() / "SECOND.AIR").string()), expected);
   EXPECT_EQ(planes.now(), planes.original());
 }

@@ -12,7 +12,6 @@
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
 // The start screen's frame: top-left corner at row 4, column 8.
 constexpr int kFormTop = 4;
 constexpr int kFormLeft = 8;
@@ -20,13 +19,6 @@ constexpr int kFormLeft = 8;
 // button's caption.
 constexpr int kPlainRow = 5, kPlainCol = 13;
 constexpr int kExitRow = 17, kExitCol = 37;
-
-bool HasText(const ScreenRows& rows, std::string_view text) {
-  for (const auto& row : rows) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(Display, StartScreenShowsItsCaptionInItsFrame) {
   TmuxSession session;
@@ -58,19 +50,19 @@ TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
   options.rows = 20;
   TmuxSession session(options);
   ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 60 x 20)"));
-  EXPECT_FALSE(HasText(session.screen(), kStartCaption)) << session.dump();
+  EXPECT_FALSE(Anywhere(session.screen(), kStartCaption)) << session.dump();
 
   session.resize(80, 25);
   ASSERT_TRUE(session.wait_for(kStartCaption));
-  EXPECT_FALSE(HasText(session.screen(), "Please make")) << session.dump();
+  EXPECT_FALSE(Anywhere(session.screen(), "Please make")) << session.dump();
 
   // One column or two rows short is too small as well.
   session.resize(79, 25);
   ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 79 x 25)"));
-  EXPECT_FALSE(HasText(session.screen(), kStartCaption)) << session.dump();
+  EXPECT_FALSE(Anywhere(session.screen(), kStartCaption)) << session.dump();
   session.resize(80, 23);
   ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 80 x 23)"));
-  EXPECT_FALSE(HasText(session.screen(), kStartCaption)) << session.dump();
+  EXPECT_FALSE(Anywhere(session.screen(), kStartCaption)) << session.dump();
 
   // A larger terminal shows the grid in its middle: 10 columns and 2 rows in.
   session.resize(100, 30);
@@ -78,7 +70,7 @@ TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
   const ScreenRows rows = session.screen();
   EXPECT_EQ(Columns(rows[kFormTop + 2]).find(U"╔═"), static_cast<std::size_t>(kFormLeft + 10))
       << session.dump();
-  EXPECT_FALSE(HasText(rows, "Please make")) << session.dump();
+  EXPECT_FALSE(Anywhere(rows, "Please make")) << session.dump();
 }
 
 // Keys do nothing while the notice shows; it says how to leave, and that way works.
@@ -205,11 +197,11 @@ TEST(Display, HandsTheTerminalOverAndTakesItBack) {
   EXPECT_TRUE(back.alternate_screen);
   EXPECT_TRUE(back.mouse_reporting);
   EXPECT_TRUE(back.sgr_mouse);
-  EXPECT_FALSE(HasText(session.screen(), "Press any key")) << session.dump();
+  EXPECT_FALSE(Anywhere(session.screen(), "Press any key")) << session.dump();
 
   session.send_keys({"Enter"});  // OK
   ASSERT_TRUE(session.wait_for(
-      [](const ScreenRows& rows) { return !HasText(rows, "COPY FAILED!"); }, "the notice to go"));
+      [](const ScreenRows& rows) { return !Anywhere(rows, "COPY FAILED!"); }, "the notice to go"));
   session.click(kExitRow, kExitCol);
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 0);

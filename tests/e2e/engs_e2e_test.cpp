@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -17,12 +18,17 @@ namespace {
 using testing::PutWord;
 using testing::WordAt;
 
-// Random bytes with LayoutCode 4, so that every value lies six bytes after its listed offset.
+// LayoutCode 4, so that every value lies six bytes after its listed offset.
+constexpr std::size_t kEngines =
+    testing::offsets::kEngineCount.at(testing::offsets::kLayout4.shift);
+constexpr std::size_t kOverspeed =
+    testing::offsets::kOverspeedWarning.at(testing::offsets::kLayout4.shift);
+
 std::string EnginesFile() {
   std::string bytes = testing::RandomBytes(2048, 4711);
   PutWord(bytes, 4, 4);
-  PutWord(bytes, 240, 2);     // EngineCount
-  PutWord(bytes, 368, -498);  // OverspeedWarning
+  PutWord(bytes, kEngines, 2);
+  PutWord(bytes, kOverspeed, -498);
   return bytes;
 }
 
@@ -30,13 +36,8 @@ std::string EnginesFile() {
 // plus the control's place: Label9 at (4, 34) is row 9, column 43; Label11 at (10, 34) row 15.
 TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   AircraftDir dir(EnginesFile());
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-
-  // The file list has the focus: highlight the file and open it.
-  session.send_keys({"Down", "Enter"});
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenTheFile(session));
   ASSERT_TRUE(session.wait_for("Engines and Speed"));
   // The first choice has the focus on the menu.
   session.send_keys({"Space"});
@@ -58,8 +59,7 @@ TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   session.click(7, 59);  // RETURN, Command1 at (1, 46)
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
-        return Anywhere(rows, "Choose which parameter you wish to modify") &&
-               !Anywhere(rows, "Number of Engines");
+        return Anywhere(rows, kMenuCaption) && !Anywhere(rows, "Number of Engines");
       },
       "the menu in front and the engines screen gone"));
 
@@ -68,14 +68,13 @@ TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   EXPECT_EQ(session.exit_status(), 0);
 
   std::string expected = dir.original();
-  PutWord(expected, 240, 4);
-  PutWord(expected, 368, 4980);
+  PutWord(expected, kEngines, 4);
+  PutWord(expected, kOverspeed, 4980);
   const std::string written = dir.now();
   ASSERT_EQ(written.size(), expected.size());
-  EXPECT_EQ(WordAt(written, 240), 4);
-  EXPECT_EQ(WordAt(written, 368), 4980);
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_EQ(WordAt(written, kEngines), 4);
+  EXPECT_EQ(WordAt(written, kOverspeed), 4980);
+  EXPECT_TRUE(SameBytes(expected, written));
 }
 
 }  // namespace

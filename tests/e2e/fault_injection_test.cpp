@@ -6,10 +6,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -24,35 +22,30 @@
 #include <string>
 #include <vector>
 
-#include "air/catalogue.hpp"
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+namespace offsets = veldanor::testing::offsets;
 using veldanor::testing::PutWord;
 using veldanor::testing::WordAt;
 
-constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 constexpr std::string_view kStdout = "stdout.txt";
 
-std::size_t ShiftFor(int layout_code) { return layout_code == 4 ? 6 : layout_code == 5 ? 12 : 0; }
+std::size_t ShiftFor(int layout_code) {
+  return offsets::ShiftFor(static_cast<std::int16_t>(layout_code));
+}
 
 // Where a word field lies in a file of the layout; a pair's both words.
-std::vector<std::size_t> WordOffsets(const air::Field& field, int layout_code) {
+std::vector<std::size_t> WordOffsets(const offsets::Field& field, int layout_code) {
   const std::size_t shift = ShiftFor(layout_code);
-  switch (field.kind) {
-    case air::FieldKind::VariantWord:
-      return {static_cast<std::size_t>(field.offset) + shift};
-    case air::FieldKind::VariantPair:
-      return {static_cast<std::size_t>(field.offset) + shift,
-              static_cast<std::size_t>(field.second_offset) + shift};
-    default:
-      return {static_cast<std::size_t>(field.offset)};
-  }
+  if (field.kind == offsets::Kind::Pair) return {field.at(shift), field.second_at(shift)};
+  return {field.at(shift)};
 }
 
 // An aircraft file of random bytes in a directory of the test's own, with the plane's name as
@@ -68,7 +61,7 @@ class PlaneDirectory : public AircraftDir {
     std::string bytes = veldanor::testing::RandomBytes(size, seed);
     if (size >= 6)
       bytes = veldanor::testing::WithLayoutCode(bytes, static_cast<std::int16_t>(layout_code));
-    const std::size_t name = 72 + ShiftFor(layout_code);
+    const std::size_t name = offsets::kPlaneName.at(ShiftFor(layout_code));
     if (size >= name + 30) {
       std::string text = "Plane Name";
       text.resize(30, '\0');
@@ -78,21 +71,6 @@ class PlaneDirectory : public AircraftDir {
   }
   int layout_code_;
 };
-
-// The first difference between two files' bytes, for a failure message.
-::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
-  if (expected == actual) return ::testing::AssertionSuccess();
-  if (expected.size() != actual.size())
-    return ::testing::AssertionFailure()
-           << "the file has " << actual.size() << " bytes, not " << expected.size();
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] != actual[i])
-      return ::testing::AssertionFailure()
-             << "byte " << i << " is " << (static_cast<unsigned char>(actual[i]) + 0) << ", not "
-             << (static_cast<unsigned char>(expected[i]) + 0);
-  }
-  return ::testing::AssertionFailure();
-}
 
 // The failure report as standard output holds it when it is a file.
 ::testing::AssertionResult ReportIs(const fs::path& out, const std::string& message,
@@ -106,12 +84,6 @@ class PlaneDirectory : public AircraftDir {
   return ::testing::AssertionFailure()
          << "standard output holds \"" << text << "\", not the report \"" << message
          << " in module " << padded << " at address ...\"";
-}
-
-::testing::AssertionResult OpenFromTheList(TmuxSession& session) {
-  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
-  session.send_keys({"Down", "Enter"});
-  return session.wait_for(kMenuCaption);
 }
 
 ScreenPredicate LabelShows(int row, int col, int value) {
@@ -138,7 +110,7 @@ struct Route {
 };
 
 Edit ValueEdit(std::vector<std::string> keys, std::string text, int label_row, int label_col,
-               const air::Field& field, int value, int layout_code) {
+               const offsets::Field& field, int value, int layout_code) {
   return Edit{std::move(keys), std::move(text), LabelShows(label_row, label_col, value),
               [field, value, layout_code](std::string& file) {
                 for (const std::size_t offset : WordOffsets(field, layout_code))
@@ -152,10 +124,10 @@ Edit ValueEdit(std::vector<std::string> keys, std::string text, int label_row, i
 Route EngsRoute() {
   return {"ENGS", 6, 12, "Number of Engines", 1, [](int code) {
             return std::vector<Edit>{
-                ValueEdit({}, "3", 9, 43, air::kEngineCount, 3, code),
-                ValueEdit({"Tab"}, "1", 15, 43, air::kOverspeedWarning, 1, code),
-                ValueEdit({}, "2", 15, 43, air::kOverspeedWarning, 12, code),
-                ValueEdit({}, "79", 15, 43, air::kOverspeedWarning, 1279, code),
+                ValueEdit({}, "3", 9, 43, offsets::kEngineCount, 3, code),
+                ValueEdit({"Tab"}, "1", 15, 43, offsets::kOverspeedWarning, 1, code),
+                ValueEdit({}, "2", 15, 43, offsets::kOverspeedWarning, 12, code),
+                ValueEdit({}, "79", 15, 43, offsets::kOverspeedWarning, 1279, code),
             };
           }};
 }
@@ -163,10 +135,10 @@ Route EngsRoute() {
 Route AcprRoute() {
   return {"ACPR", 6, 47, "Landing Gear:", 1, [](int code) {
             return std::vector<Edit>{
-                ValueEdit({}, "9", 6, 42, air::kGearType, 9, code),
-                ValueEdit({"Tab"}, "4", 10, 42, air::kDryWeight, 4, code),
-                ValueEdit({"Tab"}, "5", 14, 42, air::kWingArea, 5, code),
-                ValueEdit({}, "67", 14, 42, air::kWingArea, 567, code),
+                ValueEdit({}, "9", 6, 42, offsets::kGearType, 9, code),
+                ValueEdit({"Tab"}, "4", 10, 42, offsets::kDryWeight, 4, code),
+                ValueEdit({"Tab"}, "5", 14, 42, offsets::kWingArea, 5, code),
+                ValueEdit({}, "67", 14, 42, offsets::kWingArea, 567, code),
             };
           }};
 }
@@ -175,10 +147,10 @@ Route AcprRoute() {
 Route FuelRoute() {
   return {"FUEL", 15, 12, "Main Tanks:", 2, [](int code) {
             return std::vector<Edit>{
-                ValueEdit({}, "6", 8, 42, air::kMainTankCapacity, 6, code),
-                ValueEdit({"Tab"}, "8", 16, 42, air::kAuxTankCapacity, 8, code),
-                ValueEdit({}, "1", 16, 42, air::kAuxTankCapacity, 81, code),
-                ValueEdit({}, "23", 16, 42, air::kAuxTankCapacity, 8123, code),
+                ValueEdit({}, "6", 8, 42, offsets::kMainTankCapacity, 6, code),
+                ValueEdit({"Tab"}, "8", 16, 42, offsets::kAuxTankCapacity, 8, code),
+                ValueEdit({}, "1", 16, 42, offsets::kAuxTankCapacity, 81, code),
+                ValueEdit({}, "23", 16, 42, offsets::kAuxTankCapacity, 8123, code),
             };
           }};
 }
@@ -186,8 +158,8 @@ Route FuelRoute() {
 // The name box at row 3, column 30, overtyped from its start; the file holds all 30 bytes of
 // the name, so a keystroke is one write.
 Route TextRoute() {
-  return {"TEXT", 18, 30, "Choose a white box, PRESS INSERT, then type-over text", 1, [](int code) {
-            const std::size_t name = 72 + ShiftFor(code);
+  return {"TEXT", 18, 30, std::string(kTextCaption), 1, [](int code) {
+            const std::size_t name = offsets::kPlaneName.at(ShiftFor(code));
             auto overtyped = [name](std::string typed, std::size_t at) {
               return [typed, name, at](std::string& file) { file.replace(name + at, 1, typed); };
             };
@@ -225,14 +197,13 @@ TEST_P(WriteFault, EndsWithTheReportAndKeepsEveryEditBeforeIt) {
   ASSERT_EQ(edits.size(), 4u);
 
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   options.environment = {SanitizerOptionsUnderTrace()};
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.click(route.choice_row, route.choice_col);
   ASSERT_TRUE(session.wait_for(route.shown));
 
@@ -285,12 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A write that a signal interrupts before any byte went out is made again: no failure.
 TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
   PlaneDirectory plane(4, 2048, 31);
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   options.environment = {SanitizerOptionsUnderTrace()};
   TmuxSession session(options);
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});
   ASSERT_TRUE(session.wait_for("Number of Engines"));
 
@@ -306,7 +276,7 @@ TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
   EXPECT_EQ(veldanor::testing::ReadFile((plane.path() / kStdout).string()), "");
 
   std::string expected = plane.original();
-  PutWord(expected, 234 + 6, 7);
+  PutWord(expected, offsets::kEngineCount.at(offsets::kLayout4.shift), 7);
   EXPECT_TRUE(SameBytes(expected, plane.now()));
   const std::string log = injector.finished_log();
   std::size_t writes = 0;
@@ -314,60 +284,23 @@ TEST(InterruptedWrite, IsMadeAgainAndTheProgramGoesOn) {
   EXPECT_EQ(writes, 2u) << "the interrupted write, then the same again\n" << log;
 }
 
-// The immutable flag, set while the program holds the file open for writing, refuses every
-// further write through that handle.
-class ImmutableFlag {
- public:
-  explicit ImmutableFlag(const fs::path& file) : file_(file) {}
-  ~ImmutableFlag() {
-    if (set_) change(false);
-  }
-  ImmutableFlag(const ImmutableFlag&) = delete;
-  ImmutableFlag& operator=(const ImmutableFlag&) = delete;
-
-  // errno when the file system or the privileges do not allow it, else 0.
-  int set() {
-    const int error = change(true);
-    set_ = error == 0;
-    return error;
-  }
-
- private:
-  int change(bool on) {
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int flags = 0;
-    int error = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-      error = errno;
-    } else {
-      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-      if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
-    }
-    ::close(fd);
-    return error;
-  }
-
-  fs::path file_;
-  bool set_ = false;
-};
-
 TEST(FileFault, AFileMadeImmutableUnderTheProgramEndsTheNextWrite) {
   PlaneDirectory plane(4, 2048, 7);
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});  // the menu's first choice: Engines and Speed
   ASSERT_TRUE(session.wait_for("Number of Engines"));
   session.send_text("5");
   ASSERT_TRUE(session.wait_for(LabelShows(9, 43, 5), "EngineCount showing 5"));
 
-  ImmutableFlag immutable(plane.file());
+  // Set while the program holds the file open for writing, the flag refuses every further
+  // write through that handle.
+  veldanor::testing::ImmutableFlag immutable(plane.file());
   if (const int error = immutable.set(); error != 0)
     GTEST_SKIP() << "the immutable flag cannot be set here: " << std::strerror(error);
   session.send_text("6");
@@ -376,7 +309,7 @@ TEST(FileFault, AFileMadeImmutableUnderTheProgramEndsTheNextWrite) {
   EXPECT_TRUE(ReportIs(plane.path() / kStdout, "Path/File access error", "ENGS"));
   EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
   std::string expected = plane.original();
-  PutWord(expected, 234 + 6, 5);
+  PutWord(expected, offsets::kEngineCount.at(offsets::kLayout4.shift), 5);
   EXPECT_TRUE(SameBytes(expected, plane.now()));
 }
 
@@ -405,7 +338,7 @@ class FullDisk {
   FullDisk& operator=(const FullDisk&) = delete;
 
   const std::string& problem() const { return problem_; }
-  const fs::path& path() const { return mount_point_.path(); }
+  fs::path path() const { return mount_point_.path(); }
 
   // Fills every byte left; true when the disk is full.
   bool fill() {
@@ -428,7 +361,7 @@ class FullDisk {
   }
 
  private:
-  TemporaryDirectory mount_point_;
+  veldanor::testing::TempDir mount_point_;
   std::string problem_;
   bool mounted_ = false;
 };
@@ -439,22 +372,21 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
   veldanor::testing::WriteFile((disk.path() / "TEST.AIR").string(), "");
   ASSERT_TRUE(disk.fill());
   // The report goes where there is room.
-  const TemporaryDirectory elsewhere;
+  const veldanor::testing::TempDir elsewhere;
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = disk.path();
-  options.stdout_to = elsewhere.path() / kStdout;
+  SessionOptions options = StartIn(disk.path());
+  options.stdout_to = elsewhere.file(kStdout);
   options.before_program = recorder.before_program();
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});
   ASSERT_TRUE(session.wait_for("Number of Engines"));
   ASSERT_TRUE(session.wait_for(LabelShows(9, 43, 0), "EngineCount of the empty file"));
   session.send_text("2");
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 255);
-  EXPECT_TRUE(ReportIs(elsewhere.path() / kStdout, "Disk full", "ENGS"));
+  EXPECT_TRUE(ReportIs(elsewhere.file(kStdout), "Disk full", "ENGS"));
   EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
   EXPECT_EQ(fs::file_size(disk.path() / "TEST.AIR"), 0u);
 }
@@ -464,15 +396,14 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
 TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
   PlaneDirectory plane(3, 2048, 99);
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   // Every write into a file fails; the reader opens the pipe and closes it at once.
   options.before_program = recorder.before_program() +
                            "; ulimit -f 0; trap '' XFSZ; mkfifo report.pipe && "
                            "{ (exec 3<report.pipe) & } && exec >report.pipe";
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
   session.send_keys({"Space"});
   ASSERT_TRUE(session.wait_for("Number of Engines"));
   session.send_text("2");
@@ -484,7 +415,7 @@ TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
 
 // A value typed into a box and shown by its label, with where the label stands.
 struct ShownValue {
-  air::Field field;
+  offsets::Field field;
   int label_row, label_col;
   std::vector<std::string> keys;
   std::string text;
@@ -493,11 +424,10 @@ struct ShownValue {
 
 TEST(KillNine, LeavesEveryValueThatALabelShowedInTheFile) {
   PlaneDirectory plane(3, 2048, 4242);
-  SessionOptions options;
-  options.working_directory = plane.path();
+  SessionOptions options = StartIn(plane.path());
   options.stdout_to = kStdout;
   TmuxSession session(options);
-  ASSERT_TRUE(OpenFromTheList(session));
+  ASSERT_TRUE(OpenTheFile(session));
 
   struct Visit {
     int choice_row, choice_col;
@@ -508,24 +438,24 @@ TEST(KillNine, LeavesEveryValueThatALabelShowedInTheFile) {
       {6,
        12,
        "Number of Engines",
-       {{air::kEngineCount, 9, 43, {}, "12", 12},
+       {{offsets::kEngineCount, 9, 43, {}, "12", 12},
         // A lone "-" is a key of its own: tmux would take "-345" for its options.
-        {air::kOverspeedWarning, 15, 43, {"Tab", "-"}, "345", -345}}},
+        {offsets::kOverspeedWarning, 15, 43, {"Tab", "-"}, "345", -345}}},
       {6,
        47,
        "Landing Gear:",
-       {{air::kGearType, 6, 42, {}, "256", 256},
-        {air::kDryWeight, 10, 42, {"Tab"}, "9000", 9000},
-        {air::kWingArea, 14, 42, {"Tab"}, "&H7F", 127},
-        {air::kCrashResistance, 18, 42, {"Tab"}, "8", 8}}},
+       {{offsets::kGearType, 6, 42, {}, "256", 256},
+        {offsets::kDryWeight, 10, 42, {"Tab"}, "9000", 9000},
+        {offsets::kWingArea, 14, 42, {"Tab"}, "&H7F", 127},
+        {offsets::kCrashResistance, 18, 42, {"Tab"}, "8", 8}}},
       {15,
        12,
        "Main Tanks:",
-       {{air::kMainTankCapacity, 8, 42, {}, "40", 40},
-        {air::kAuxTankCapacity, 16, 42, {"Tab", "-"}, "7", -7}}},
+       {{offsets::kMainTankCapacity, 8, 42, {}, "40", 40},
+        {offsets::kAuxTankCapacity, 16, 42, {"Tab", "-"}, "7", -7}}},
   };
   struct Seen {
-    air::Field field;
+    offsets::Field field;
     int value;
   };
   std::vector<Seen> seen;

@@ -29,11 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr milliseconds kPoll{50};
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
@@ -162,9 +157,9 @@ std::optional<std::vector<long>> GridLimits(char final_byte) {
 PaneRecorder::PaneRecorder() : directory_("veldanor-tap") {}
 
 std::string PaneRecorder::before_program() const {
-  const std::string stream = (directory_.path() / "stream").string();
-  const std::string server = (directory_.path() / "server").string();
-  const std::string ready = (directory_.path() / "ready").string();
+  const std::string stream = directory_.file("stream");
+  const std::string server = directory_.file("server");
+  const std::string ready = directory_.file("ready");
   // $TMUX names the server's socket; $TMUX_PANE the pane itself.
   return "tmux pipe-pane -o \"cat >>'" + stream + "'\" && printf '%s\\n' \"${TMUX%%,*}\" " +
          "\"$TMUX_PANE\" >'" + server + "' && : >'" + ready + "'";
@@ -172,7 +167,7 @@ std::string PaneRecorder::before_program() const {
 
 ::testing::AssertionResult PaneRecorder::ready(milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
-  while (!fs::exists(directory_.path() / "ready")) {
+  while (!fs::exists(directory_.file("ready"))) {
     if (Clock::now() > deadline)
       return ::testing::AssertionFailure() << "the pane's output was never piped to the recorder";
     std::this_thread::sleep_for(kPoll);
@@ -180,7 +175,9 @@ std::string PaneRecorder::before_program() const {
   return ::testing::AssertionSuccess();
 }
 
-std::string PaneRecorder::bytes() const { return ReadAll(directory_.path() / "stream"); }
+std::string PaneRecorder::bytes() const {
+  return testing::ReadFileIfAny(directory_.file("stream"));
+}
 
 std::string PaneRecorder::settled(milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
@@ -200,25 +197,26 @@ std::string PaneRecorder::settled(milliseconds timeout) const {
 }
 
 std::string PaneRecorder::pane_title() const {
-  std::istringstream server(ReadAll(directory_.path() / "server"));
+  std::istringstream server(testing::ReadFileIfAny(directory_.file("server")));
   std::string socket, pane;
   std::getline(server, socket);
   std::getline(server, pane);
   if (socket.empty() || pane.empty()) throw std::runtime_error("no tmux server recorded");
-  const fs::path out = directory_.path() / "title";
+  const fs::path out = directory_.file("title");
   const int status =
       RunCommand({"tmux", "-S", socket, "display-message", "-p", "-t", pane, "#{pane_title}"}, out,
                  milliseconds(10000));
-  if (status != 0) throw std::runtime_error("tmux display-message failed: " + ReadAll(out));
-  return Trimmed(ReadAll(out));
+  if (status != 0)
+    throw std::runtime_error("tmux display-message failed: " + testing::ReadFileIfAny(out));
+  return Trimmed(testing::ReadFileIfAny(out));
 }
 
 // ---------------------------------------------------------------------------------------------
 SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::string_view action,
                                  std::string_view when)
     : directory_("veldanor-strace") {
-  const std::string log = (directory_.path() / "log").string();
-  const std::string messages = (directory_.path() / "messages").string();
+  const std::string log = directory_.file("log");
+  const std::string messages = directory_.file("messages");
   std::string inject = "inject=";
   inject += syscall;
   inject += ":";
@@ -247,7 +245,9 @@ SyscallInjector::SyscallInjector(pid_t program, std::string_view syscall, std::s
 
 SyscallInjector::~SyscallInjector() { finished_log(milliseconds(5000)); }
 
-std::string SyscallInjector::messages() const { return ReadAll(directory_.path() / "messages"); }
+std::string SyscallInjector::messages() const {
+  return testing::ReadFileIfAny(directory_.file("messages"));
+}
 
 ::testing::AssertionResult SyscallInjector::attached(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
@@ -282,7 +282,7 @@ std::string SyscallInjector::finished_log(milliseconds timeout) {
     }
     tracer_ = -1;
   }
-  return ReadAll(directory_.path() / "log");
+  return testing::ReadFileIfAny(directory_.file("log"));
 }
 
 // The tracer keeps LeakSanitizer from working; its failure would change the exit status.
@@ -304,9 +304,8 @@ std::vector<OutputPiece> ReadTerminalOutput(std::string_view s, OutputEncoding e
         add(Kind::Control, 1, byte);
         continue;
       }
-      const forms::Decoded decoded = encoding == OutputEncoding::Utf8
-                                         ? forms::DecodeUtf8(s, i)
-                                         : forms::Decoded{byte, 1};
+      const forms::Decoded decoded =
+          encoding == OutputEncoding::Utf8 ? forms::DecodeUtf8(s, i) : forms::Decoded{byte, 1};
       if (decoded.length == 0) {
         add(Kind::Broken, 1);
       } else {
@@ -453,11 +452,8 @@ std::string CellsAt(const ScreenRows& rows, int row, int col, int width) {
 }
 
 std::optional<int> LabelNumber(const ScreenRows& rows, int row, int col, int width) {
-  const std::string text = CellsAt(rows, row, col, width);
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const std::size_t last = text.find_last_not_of(' ');
-  const std::string number = text.substr(first, last - first + 1);
+  const std::string number = testing::TrimBlanks(CellsAt(rows, row, col, width));
+  if (number.empty()) return std::nullopt;
   if (number.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
   try {
     return std::stoi(number);

@@ -45,7 +45,7 @@ class PaneRecorder {
   std::string pane_title() const;
 
  private:
-  TemporaryDirectory directory_;
+  testing::TempDir directory_;
 };
 
 // strace attached to a running program, tampering with one of its system calls: from the
@@ -73,7 +73,7 @@ class SyscallInjector {
  private:
   std::string messages() const;
 
-  TemporaryDirectory directory_;
+  testing::TempDir directory_;
   pid_t tracer_ = -1;
 };
 

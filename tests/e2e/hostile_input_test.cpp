@@ -17,12 +17,14 @@
 
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+namespace offsets = veldanor::testing::offsets;
 
 using namespace std::string_literals;
 
@@ -103,10 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The program against hostile names and texts.
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
-constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
-constexpr std::string_view kTextCaption = "Choose a white box, PRESS INSERT, then type-over text";
-
 // The layout of a tree, the same for the hostile and the harmless one so that one script
 // walks both: the start directory's files and subdirectories, the last subdirectory (in the
 // list's order) holding one aircraft file and one subdirectory of its own.
@@ -118,10 +116,10 @@ struct Tree {
   std::string plane;  // the inner file's bytes
 };
 
-constexpr std::size_t kShift = 6;  // LayoutCode 4
-constexpr std::size_t kName = 72 + kShift;
-constexpr std::size_t kReference = 136 + kShift;
-constexpr std::size_t kDescription = 2281;  // FS5.0a Cessna, the editor of Check1
+// LayoutCode 4; the FS5.0a Cessna's description, the editor of Check1, ends the file.
+constexpr std::size_t kName = offsets::kPlaneName.at(offsets::kLayout4.shift);
+constexpr std::size_t kReference = offsets::kReferenceFile.at(offsets::kLayout4.shift);
+constexpr std::size_t kDescription = offsets::kDescriptionFs50aCessna.offset;
 
 std::string Plane(const std::string& name, const std::string& reference,
                   const std::string& description) {
@@ -314,25 +312,24 @@ class CompiledLocale {
   explicit CompiledLocale(const std::string& name) : directory_("veldanor-locale") {
     const std::string charmap = name.substr(name.find('.') + 1);
     const std::string command = "timeout 60 localedef -i " + name.substr(0, name.find('.')) +
-                                " -f " + charmap + " '" + (directory_.path() / name).string() +
+                                " -f " + charmap + " '" + directory_.file(name) +
                                 "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0 && fs::exists(directory_.path() / name);
+    made_ = std::system(command.c_str()) == 0 && fs::exists(directory_.file(name));
   }
   bool made() const { return made_; }
-  const fs::path& path() const { return directory_.path(); }
+  const std::string& path() const { return directory_.path(); }
 
  private:
-  TemporaryDirectory directory_;
+  veldanor::testing::TempDir directory_;
   bool made_ = false;
 };
 
 ::testing::AssertionResult WalkTree(const Tree& tree, const TerminalKind& kind,
                                     const std::vector<std::string>& environment, WalkRecord& run) {
-  const TemporaryDirectory root("veldanor-hostile");
+  const veldanor::testing::TempDir root("veldanor-hostile");
   Build(tree, root.path());
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = root.path();
+  SessionOptions options = StartIn(root.path());
   options.environment = environment;
   options.environment.push_back("TERM="s + kind.term);
   options.before_program = recorder.before_program();
@@ -357,7 +354,7 @@ TEST_P(HostileInput, NoControlByteOfANameOrTextReachesTheTerminal) {
   if (kind.locale[0] != '\0' && kind.installed) {
     locale.emplace(kind.locale);
     if (!locale->made()) GTEST_SKIP() << "localedef cannot make " << kind.locale;
-    environment.push_back("LOCPATH=" + locale->path().string());
+    environment.push_back("LOCPATH=" + locale->path());
   }
   WalkRecord own, hostile;
   ASSERT_TRUE(WalkTree(HarmlessTree(), kind, environment, own)) << "the harmless walk";

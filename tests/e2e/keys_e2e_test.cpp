@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 #include "support/terminal_bytes.hpp"
 
@@ -24,10 +25,9 @@ namespace fs = std::filesystem;
 using veldanor::testing::OldMouseReport;
 using veldanor::testing::PutWord;
 
-constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
 // LayoutCode 3: every value lies at its listed offset.
-constexpr std::size_t kDryWeight = 318;
-constexpr std::size_t kName = 72;
+constexpr std::size_t kDryWeight = veldanor::testing::offsets::kDryWeight.offset;
+constexpr std::size_t kName = veldanor::testing::offsets::kPlaneName.offset;
 
 std::string PlaneFile() {
   std::string bytes = veldanor::testing::RandomBytes(2048, 77);
@@ -39,18 +39,10 @@ std::string PlaneFile() {
   return bytes;
 }
 
-SessionOptions StartingIn(const fs::path& directory) {
-  SessionOptions options;
-  options.working_directory = directory;
-  return options;
-}
-
 // Screen places: "Aircraft Properties" on the menu at row 6, column 47; on that screen the
 // Dry Weight box's text from row 10, column 35, and its current value at row 10, column 42.
 ::testing::AssertionResult OpenDryWeight(TmuxSession& session) {
-  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
-  session.send_keys({"Down", "Enter"});
-  if (auto shown = session.wait_for(kMenuCaption); !shown) return shown;
+  if (auto opened = OpenTheFile(session); !opened) return opened;
   session.click(6, 47);
   if (auto shown = session.wait_for("Dry Weight (lbs):"); !shown) return shown;
   session.click(10, 36);
@@ -65,20 +57,6 @@ ScreenPredicate DryWeightShows(const std::string& text) {
   return [value, label](const ScreenRows& rows) {
     return Shows(10, 35, value)(rows) && Shows(10, 42, label)(rows);
   };
-}
-
-::testing::AssertionResult FileHolds(const AircraftDir& dir, const std::string& expected) {
-  const std::string written = dir.now();
-  if (written.size() != expected.size())
-    return ::testing::AssertionFailure() << "the file has " << written.size() << " bytes";
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (written[i] != expected[i]) {
-      return ::testing::AssertionFailure()
-             << "byte " << i << " is " << (static_cast<unsigned char>(written[i]) + 0) << ", not "
-             << (static_cast<unsigned char>(expected[i]) + 0);
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 std::string WithDryWeight(std::string bytes, int value) {
@@ -102,7 +80,7 @@ class RawBytesIntoAValueBox : public ::testing::TestWithParam<ValueBoxCase> {};
 TEST_P(RawBytesIntoAValueBox, TypeNothingButTheirKeys) {
   const ValueBoxCase& c = GetParam();
   AircraftDir dir(PlaneFile());
-  TmuxSession session(StartingIn(dir.path()));
+  TmuxSession session(StartIn(dir.path()));
   ASSERT_TRUE(OpenDryWeight(session));
   session.send_text("25");
   ASSERT_TRUE(session.wait_for(DryWeightShows("25"), "25 in the box"));
@@ -112,7 +90,7 @@ TEST_P(RawBytesIntoAValueBox, TypeNothingButTheirKeys) {
   if (!c.then_keys.empty()) session.send_keys(c.then_keys);
   session.send_text(c.then_typed);
   ASSERT_TRUE(session.wait_for(DryWeightShows(c.shown), c.shown + " in the box and written"));
-  EXPECT_TRUE(FileHolds(dir, WithDryWeight(dir.original(), std::stoi(c.shown))));
+  EXPECT_TRUE(SameBytes(WithDryWeight(dir.original(), std::stoi(c.shown)), dir.now()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,10 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // its cursor on the first character.
 TEST(RawBytesIntoTheNameBox, KeypadEnterOvertypesNothing) {
   AircraftDir dir(PlaneFile());
-  TmuxSession session(StartingIn(dir.path()));
-  ASSERT_TRUE(session.wait_for("TEST.AIR"));
-  session.send_keys({"Down", "Enter"});
-  ASSERT_TRUE(session.wait_for(kMenuCaption));
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(OpenTheFile(session));
   session.click(18, 30);
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Test Plane"), "the name"));
   session.send_keys({"IC"});  // overtype
@@ -156,7 +132,7 @@ TEST(RawBytesIntoTheNameBox, KeypadEnterOvertypesNothing) {
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Best Plane"), "the name overtyped"));
   std::string expected = dir.original();
   expected[kName] = 'B';
-  EXPECT_TRUE(FileHolds(dir, expected));
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 bool InputModesOn(const TmuxSession& session) {
@@ -179,7 +155,7 @@ class StoppedAndContinued : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StoppedAndContinued, TakesTheTerminalBackBeforeTheNextKey) {
   const StopCase& c = GetParam();
   AircraftDir dir(PlaneFile());
-  SessionOptions options = StartingIn(dir.path());
+  SessionOptions options = StartIn(dir.path());
   options.job_control = c.job_control;
   TmuxSession session(options);
   ASSERT_TRUE(OpenDryWeight(session));
@@ -199,7 +175,7 @@ TEST_P(StoppedAndContinued, TakesTheTerminalBackBeforeTheNextKey) {
   session.send_bytes("\033[C");
   session.send_text("1");
   ASSERT_TRUE(session.wait_for(DryWeightShows("215"), "215 in the box and written"));
-  EXPECT_TRUE(FileHolds(dir, WithDryWeight(dir.original(), 215)));
+  EXPECT_TRUE(SameBytes(WithDryWeight(dir.original(), 215), dir.now()));
 }
 
 void CtrlZAndFg(TmuxSession& session) {
@@ -228,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CopyOutcomes, StayUntilAKeyOrAPressNotForAReleaseMotionOrTheWheel) {
   AircraftDir dir(PlaneFile());
   ASSERT_TRUE(fs::create_directory(dir.path() / "TEST.OLD"));  // the copy fails
-  TmuxSession session(StartingIn(dir.path()));
-  ASSERT_TRUE(session.wait_for("VELDANOR 2.2"));
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(session.wait_for(kStartCaption));
   // COPY FILES on the start screen, then COPY on the reminder, both clicked.
   session.click(14, 45);
   ASSERT_TRUE(session.wait_for("Would you like"));

@@ -14,7 +14,6 @@
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
 constexpr int kExitRow = 17, kExitCol = 37;
 
 // The start screen's frame, rows 4 to 20 and columns 8 to 70, and its two lists, rows 8 to 18:

@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(NoTerminal, SaysSoOnStandardErrorAndEndsWithOne) {
-  const TemporaryDirectory directory;
-  const fs::path out = directory.path() / "stdout.txt";
-  const fs::path err = directory.path() / "stderr.txt";
+  const testing::TempDir directory;
+  const fs::path out = directory.file("stdout.txt");
+  const fs::path err = directory.file("stderr.txt");
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);

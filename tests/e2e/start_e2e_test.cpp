@@ -14,7 +14,6 @@
 
 #include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
-#include "forms/utf8.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -22,26 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMenuCaption = " Choose which parameter you wish to modify ";
+// As the menu's frame writes it, between blanks.
+const std::string kFramedMenuCaption = " " + std::string(kMenuCaption) + " ";
 
 // A directory of aircraft files to start the program in, removed afterwards.
 class AircraftTree {
  public:
   AircraftTree() {
-    std::string pattern = (fs::temp_directory_path() / "vst-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = fs::canonical(pattern);
     fs::create_directory(root_ / "Sub");
     Put("ROOT.AIR", 100);
     Put("SECOND.AIR", 200);
     Put("Sub/IN.AIR", 300);
   }
-  ~AircraftTree() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  AircraftTree(const AircraftTree&) = delete;
-  AircraftTree& operator=(const AircraftTree&) = delete;
 
   const fs::path& root() const { return root_; }
 
@@ -49,30 +40,13 @@ class AircraftTree {
   void Put(const std::string& name, std::size_t size) {
     std::ofstream(root_ / name, std::ios::binary) << std::string(size, 'x');
   }
-  fs::path root_;
+  veldanor::testing::TempDir dir_{"vst"};
+  fs::path root_ = fs::canonical(dir_.path());
 };
-
-// The cells of a row, one UTF-8 glyph each (the program draws only single-width glyphs).
-std::vector<std::string> Cells(const std::string& row) {
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < row.size();) {
-    const std::size_t length = forms::Utf8CharacterLength(row, i);
-    cells.push_back(row.substr(i, length));
-    i += length;
-  }
-  return cells;
-}
 
 // The text of a row between two columns, blanks on both sides trimmed.
 std::string Between(const ScreenRows& rows, int row, int first_col, int width) {
-  if (row < 0 || row >= static_cast<int>(rows.size())) return {};
-  std::vector<std::string> cells = Cells(rows[static_cast<std::size_t>(row)]);
-  std::string text;
-  for (int c = first_col; c < first_col + width && c < static_cast<int>(cells.size()); ++c)
-    text += cells[static_cast<std::size_t>(c)];
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return veldanor::testing::TrimBlanks(CellsAt(rows, row, first_col, width));
 }
 
 // The screen columns of the two lists' entries, and their first entry row.
@@ -114,13 +88,12 @@ class StartE2e : public ::testing::Test {
   StartE2e() : session_(InTree(tree_)) {}
 
   static SessionOptions InTree(const AircraftTree& tree) {
-    SessionOptions options;
-    options.working_directory = tree.root();
+    SessionOptions options = StartIn(tree.root());
     return options;
   }
 
   void SetUp() override {
-    ASSERT_TRUE(session_.wait_for("VELDANOR 2.2"));
+    ASSERT_TRUE(session_.wait_for(kStartCaption));
     ASSERT_TRUE(session_.wait_for(FilesShown({"ROOT.AIR", "SECOND.AIR"}), "the start files"));
   }
 
@@ -188,7 +161,7 @@ TEST_F(StartE2e, MouseAloneEntersADirectoryOpensAFileAndGoesBack) {
 
   // FILES, by mouse, on the menu's lower left.
   session_.click(18, 18);
-  ASSERT_TRUE(session_.wait_for("VELDANOR 2.2"));
+  ASSERT_TRUE(session_.wait_for(kStartCaption));
   EXPECT_TRUE(session_.wait_for(FilesShown({"IN.AIR"}), "the lists as left"));
 
   // Up again by the level above, then EXIT by mouse.
@@ -263,8 +236,7 @@ TEST_P(FailingOpenE2e, TheMenuReachesTheTerminalBeforeTheReport) {
   const FailingOpen& c = GetParam();
   AircraftTree tree;
   PaneRecorder recorder;
-  SessionOptions options;
-  options.working_directory = tree.root();
+  SessionOptions options = StartIn(tree.root());
   options.before_program = recorder.before_program();
   // The report comes on the terminal; with no terminal for standard input no key is awaited.
   options.stdin_from = "/dev/null";
@@ -289,7 +261,7 @@ TEST_P(FailingOpenE2e, TheMenuReachesTheTerminalBeforeTheReport) {
   const std::string written = TextWritten(recorder.settled());
   const std::size_t report = written.find(c.message + " in module TESTFORM");
   ASSERT_NE(report, std::string::npos) << "no report in:\n" << written;
-  const std::size_t menu = written.find(kMenuCaption);
+  const std::size_t menu = written.find(kFramedMenuCaption);
   ASSERT_NE(menu, std::string::npos) << "the menu never reached the terminal:\n" << written;
   EXPECT_LT(menu, report);
 }

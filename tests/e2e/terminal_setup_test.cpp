@@ -17,7 +17,6 @@
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
 // The EXIT button of the start screen.
 constexpr int kExitRow = 17, kExitCol = 37;
 

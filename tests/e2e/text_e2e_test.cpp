@@ -11,14 +11,16 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::size_t kShift = 6;  // LayoutCode 4
-constexpr std::size_t kName = 72 + kShift;
-constexpr std::size_t kCe5aDescription = 2281;
+namespace offsets = testing::offsets;
+
+constexpr std::size_t kName = offsets::kPlaneName.at(offsets::kLayout4.shift);
+constexpr std::size_t kCe5aDescription = offsets::kDescriptionFs50aCessna.offset;
 
 // Random bytes with LayoutCode 4, a name with an accent, and the FS5.0a Cessna description as
 // the file's last bytes.
@@ -34,21 +36,16 @@ std::string NamedFile(std::string_view description) {
 
 // Opens the one file of the list and the name and reference screen from the menu.
 ::testing::AssertionResult OpenText(TmuxSession& session) {
-  if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
-  session.send_keys({"Down", "Enter"});
-  if (auto shown = session.wait_for("Choose which parameter you wish to modify"); !shown)
-    return shown;
+  if (auto opened = OpenTheFile(session); !opened) return opened;
   session.click(18, 30);  // "Text", Check9 at (13, 19) of the menu at (4, 8)
-  return session.wait_for("Choose a white box, PRESS INSERT, then type-over text");
+  return session.wait_for(kTextCaption);
 }
 
 // Screen places on `text` (the whole screen, inside from row 1, column 1): the name box at
 // (2, 29) is row 3, column 30; EXIT at (20, 64) has its caption on row 22.
 TEST(TextEndToEnd, ThePlaneNameIsChangedByOvertypingInARealTerminal) {
   AircraftDir dir(NamedFile(""));
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
+  TmuxSession session(StartIn(dir));
   ASSERT_TRUE(OpenText(session));
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Café Plane"), "the name with its accent"));
 
@@ -64,24 +61,19 @@ TEST(TextEndToEnd, ThePlaneNameIsChangedByOvertypingInARealTerminal) {
   std::string expected = dir.original();
   expected[kName] = 'X';
   expected[kName + 1] = '\x81';  // ü
-  const std::string written = dir.now();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 // The plane name of a demo file: 19 characters and 11 NUL bytes, LayoutCode 3.
 TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
-  constexpr std::size_t kDemoName = 72;
+  constexpr std::size_t kDemoName = offsets::kPlaneName.offset;
   std::string bytes = testing::RandomBytes(2600, 1995);
   testing::PutWord(bytes, 4, 3);
   std::string name = "Demo Single Trainer";
   name.resize(30, '\0');
   bytes.replace(kDemoName, name.size(), name);
   AircraftDir dir(bytes);
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
+  TmuxSession session(StartIn(dir));
   ASSERT_TRUE(OpenText(session));
   ASSERT_TRUE(session.wait_for(Shows(3, 30, U"Demo Single Trainer"), "the name"));
 
@@ -100,18 +92,13 @@ TEST(TextEndToEnd, TypingInsertsIntoTheNulBytesThatPadTheName) {
   std::string typed = "XDemo Single Trainer\x82";
   typed.resize(30, '\0');
   expected.replace(kDemoName, typed.size(), typed);
-  const std::string written = dir.now();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 // The editor at (11, 27): its box's text from row 13, column 30; DONE's caption on row 22.
 TEST(TextEndToEnd, ADescriptionWithAccentsAndLineBreaksIsShownAndEdited) {
   AircraftDir dir(NamedFile("Line one \x82\r\nLine two"));
-  SessionOptions options;
-  options.working_directory = dir.path();
-  TmuxSession session(options);
+  TmuxSession session(StartIn(dir));
   ASSERT_TRUE(OpenText(session));
 
   session.click(3, 5);  // "FS5.0a Cessna", Check1 at (2, 2)

@@ -121,13 +121,6 @@ std::string Quoted(const std::string& word) {
   return out + "'";
 }
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
@@ -148,12 +141,6 @@ ScreenRows SplitRows(const std::string& text) {
   return rows;
 }
 
-fs::path MakeBaseDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "veldanor-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 fs::path ProgramPath() { return fs::canonical(VELDANOR_BINARY); }
 
 // The children of a process, from /proc.
@@ -165,7 +152,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0') continue;
-    const std::string stat = ReadWhole(fs::path("/proc") / entry->d_name / "stat");
+    const std::string stat = testing::ReadFileIfAny(fs::path("/proc") / entry->d_name / "stat");
     // "pid (name) state ppid ...": the name may hold blanks and parentheses.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
@@ -277,18 +264,7 @@ StyledRows ParseStyledCapture(std::string_view capture) {
   return rows;
 }
 
-TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
+TmuxSession::TmuxSession(SessionOptions options) {
   socket_ = base_ / "tmux.sock";
   working_directory_ = options.working_directory;
   if (working_directory_.empty()) {
@@ -362,11 +338,7 @@ TmuxSession::TmuxSession(SessionOptions options) : base_(MakeBaseDirectory()) {
   // clang-format on
 }
 
-TmuxSession::~TmuxSession() {
-  tmux({"kill-server"}, false);
-  std::error_code ignored;
-  fs::remove_all(base_, ignored);
-}
+TmuxSession::~TmuxSession() { tmux({"kill-server"}, false); }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments, bool check) const {
   // -u: the client counts as UTF-8, whatever the test's own locale.
@@ -452,7 +424,8 @@ std::string TmuxSession::dump() const {
   return out;
 }
 
-testing::AssertionResult TmuxSession::wait_for(std::string_view text, milliseconds timeout) const {
+::testing::AssertionResult TmuxSession::wait_for(std::string_view text,
+                                                 milliseconds timeout) const {
   const std::string wanted(text);
   return wait_for(
       [&wanted](const ScreenRows& rows) {
@@ -464,8 +437,9 @@ testing::AssertionResult TmuxSession::wait_for(std::string_view text, millisecon
       "\"" + wanted + "\" on the screen", timeout);
 }
 
-testing::AssertionResult TmuxSession::wait_for(const ScreenPredicate& predicate,
-                                               std::string_view what, milliseconds timeout) const {
+::testing::AssertionResult TmuxSession::wait_for(const ScreenPredicate& predicate,
+                                                 std::string_view what,
+                                                 milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (predicate(screen())) return ::testing::AssertionSuccess();
@@ -492,7 +466,7 @@ pid_t TmuxSession::program_pid() const {
   return -1;
 }
 
-testing::AssertionResult TmuxSession::send_signal(int signal_number, milliseconds timeout) {
+::testing::AssertionResult TmuxSession::send_signal(int signal_number, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const pid_t pid = program_pid();
@@ -507,7 +481,7 @@ testing::AssertionResult TmuxSession::send_signal(int signal_number, millisecond
   return ::testing::AssertionFailure() << "the program never ran\n" << dump();
 }
 
-testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
+::testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (fs::exists(base_ / "finished")) break;
@@ -521,7 +495,7 @@ testing::AssertionResult TmuxSession::wait_exit(milliseconds timeout) {
     }
     std::this_thread::sleep_for(kPollInterval);
   }
-  const std::string status = Trimmed(ReadWhole(base_ / "status"));
+  const std::string status = Trimmed(testing::ReadFileIfAny(base_ / "status"));
   if (status.empty()) {
     return ::testing::AssertionFailure() << "the shell recorded no exit status\n" << dump();
   }
@@ -567,7 +541,7 @@ int TmuxSession::times_stopped() const {
 std::uint64_t TmuxSession::bytes_read() const {
   const pid_t pid = program_pid();
   if (pid <= 0) return 0;
-  std::istringstream io(ReadWhole(fs::path("/proc") / std::to_string(pid) / "io"));
+  std::istringstream io(testing::ReadFileIfAny(fs::path("/proc") / std::to_string(pid) / "io"));
   std::string name;
   std::uint64_t value = 0;
   while (io >> name >> value) {
@@ -576,13 +550,13 @@ std::uint64_t TmuxSession::bytes_read() const {
   return 0;
 }
 
-testing::AssertionResult TmuxSession::wait_until_waiting(std::uint64_t total,
-                                                         milliseconds timeout) {
+::testing::AssertionResult TmuxSession::wait_until_waiting(std::uint64_t total,
+                                                           milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const pid_t pid = program_pid();
     const std::string waiting =
-        pid > 0 ? ReadWhole(fs::path("/proc") / std::to_string(pid) / "wchan") : "";
+        pid > 0 ? testing::ReadFileIfAny(fs::path("/proc") / std::to_string(pid) / "wchan") : "";
     const std::uint64_t read = bytes_read();
     if (read >= total && waiting.find("poll") != std::string::npos)
       return ::testing::AssertionSuccess();
@@ -598,11 +572,11 @@ testing::AssertionResult TmuxSession::wait_until_waiting(std::uint64_t total,
 }
 
 std::string TmuxSession::terminal_mode_before() const {
-  return Trimmed(ReadWhole(base_ / "stty.before"));
+  return Trimmed(testing::ReadFileIfAny(base_ / "stty.before"));
 }
 
 std::string TmuxSession::terminal_mode_after() const {
-  return Trimmed(ReadWhole(base_ / "stty.after"));
+  return Trimmed(testing::ReadFileIfAny(base_ / "stty.after"));
 }
 
 std::string TmuxSession::terminal_settings_now() const {
@@ -615,26 +589,38 @@ std::string TmuxSession::terminal_settings_now() const {
 
 AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
     : dir_(prefix), bytes_(std::move(bytes)) {
-  std::ofstream(file(), std::ios::binary)
-      .write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  testing::WriteFile(file(), bytes_);
 }
 
-std::string AircraftDir::now() const {
-  std::ifstream in(file(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string AircraftDir::now() const { return testing::ReadFileIfAny(file()); }
+
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  if (expected.size() != actual.size())
+    return ::testing::AssertionFailure()
+           << "the file has " << actual.size() << " bytes, not " << expected.size();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] != actual[i])
+      return ::testing::AssertionFailure()
+             << "byte " << i << " is " << (static_cast<unsigned char>(actual[i]) + 0) << ", not "
+             << (static_cast<unsigned char>(expected[i]) + 0);
+  }
+  return ::testing::AssertionFailure();
 }
 
-SessionOptions StartIn(const AircraftDir& dir) {
+SessionOptions StartIn(const fs::path& directory) {
   SessionOptions options;
-  options.working_directory = dir.path();
+  options.working_directory = directory;
   return options;
 }
 
-testing::AssertionResult OpenTheFile(TmuxSession& session) {
+SessionOptions StartIn(const AircraftDir& dir) { return StartIn(dir.path()); }
+
+::testing::AssertionResult OpenTheFile(TmuxSession& session) {
   if (auto shown = session.wait_for("TEST.AIR"); !shown) return shown;
   // The file list has the focus at the start.
   session.send_keys({"Down", "Enter"});
-  return session.wait_for("Choose which parameter you wish to modify");
+  return session.wait_for(kMenuCaption);
 }
 
 std::u32string Columns(const std::string& utf8) {

@@ -33,12 +33,20 @@
 #include <string_view>
 #include <vector>
 
+#include "support/files.hpp"
+
 namespace veldanor::e2e {
 
 using ScreenRows = std::vector<std::string>;  // one UTF-8 string per row, trailing blanks cut
 using ScreenPredicate = std::function<bool(const ScreenRows&)>;
 
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+// The captions by which a test knows the start screen, the menu and the name screen.
+inline constexpr std::string_view kStartCaption = "VELDANOR 2.2";
+inline constexpr std::string_view kMenuCaption = "Choose which parameter you wish to modify";
+inline constexpr std::string_view kTextCaption =
+    "Choose a white box, PRESS INSERT, then type-over text";
 
 struct SessionOptions {
   // Where the program starts; empty: a fresh empty directory of the session's own.
@@ -89,31 +97,18 @@ struct StyledCell {
 };
 using StyledRows = std::vector<std::vector<StyledCell>>;
 
-// An empty directory of the test's own, removed with everything in it when the object goes.
-class TemporaryDirectory {
- public:
-  explicit TemporaryDirectory(std::string_view prefix = "veldanor-e2e");
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // A directory of the test's own holding one aircraft file, TEST.AIR, with the given bytes, so
 // that what the program wrote can be compared with what the file held at the start.
 class AircraftDir {
  public:
   explicit AircraftDir(std::string bytes, std::string_view prefix = "veldanor-e2e");
-  const std::filesystem::path& path() const { return dir_.path(); }
-  std::filesystem::path file() const { return dir_.path() / "TEST.AIR"; }
+  std::filesystem::path path() const { return dir_.path(); }
+  std::filesystem::path file() const { return dir_.file("TEST.AIR"); }
   const std::string& original() const { return bytes_; }
   std::string now() const;  // the file's bytes as they are on disk now
 
  private:
-  TemporaryDirectory dir_;
+  testing::TempDir dir_;
   std::string bytes_;
 };
 
@@ -158,19 +153,19 @@ class TmuxSession {
   std::string dump() const;
 
   // Polls about every 50 ms until the text is on the screen or the predicate holds.
-  testing::AssertionResult wait_for(std::string_view text,
-                                    std::chrono::milliseconds timeout = kDefaultTimeout) const;
-  testing::AssertionResult wait_for(const ScreenPredicate& predicate, std::string_view what,
-                                    std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  ::testing::AssertionResult wait_for(std::string_view text,
+                                      std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  ::testing::AssertionResult wait_for(const ScreenPredicate& predicate, std::string_view what,
+                                      std::chrono::milliseconds timeout = kDefaultTimeout) const;
 
   // The program's process, once it runs (-1 if it does not, or no longer).
   pid_t program_pid() const;
   // Waits for the program to run, then sends it the signal.
-  testing::AssertionResult send_signal(int signal_number,
-                                       std::chrono::milliseconds timeout = kDefaultTimeout);
+  ::testing::AssertionResult send_signal(int signal_number,
+                                         std::chrono::milliseconds timeout = kDefaultTimeout);
   // Waits until the program and its shell have ended; then exit_status() is the program's
   // status as the shell saw it (128 + n when signal n ended it).
-  testing::AssertionResult wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout);
+  ::testing::AssertionResult wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout);
   int exit_status() const { return exit_status_; }
 
   PaneModes modes() const;
@@ -185,8 +180,8 @@ class TmuxSession {
   std::uint64_t bytes_read() const;
   // Waits until the program has read `total` bytes in all and waits in poll for more input,
   // so that everything sent before has been dealt with.
-  testing::AssertionResult wait_until_waiting(std::uint64_t total,
-                                              std::chrono::milliseconds timeout = kDefaultTimeout);
+  ::testing::AssertionResult wait_until_waiting(
+      std::uint64_t total, std::chrono::milliseconds timeout = kDefaultTimeout);
   // `stty -g` of the terminal just before the program started and just after it ended.
   std::string terminal_mode_before() const;
   std::string terminal_mode_after() const;
@@ -198,17 +193,22 @@ class TmuxSession {
  private:
   std::string tmux(std::vector<std::string> arguments, bool check = true) const;
 
-  std::filesystem::path base_;
+  testing::TempDir base_directory_{"veldanor-e2e"};  // removed once the server is killed
+  std::filesystem::path base_ = base_directory_.path();
   std::filesystem::path socket_;
   std::filesystem::path working_directory_;
   int exit_status_ = -1;
 };
 
-// Options that start the program in the aircraft directory.
+// Whether a file holds the expected bytes; else its size or the first byte that differs.
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual);
+
+// Options that start the program in the directory.
+SessionOptions StartIn(const std::filesystem::path& directory);
 SessionOptions StartIn(const AircraftDir& dir);
 // From the start screen in an aircraft directory: the one file highlighted and opened, and the
 // parameter menu in front.
-testing::AssertionResult OpenTheFile(TmuxSession& session);
+::testing::AssertionResult OpenTheFile(TmuxSession& session);
 
 // Parses the output of `capture-pane -p -e` into cells; used by styled_screen().
 StyledRows ParseStyledCapture(std::string_view capture);

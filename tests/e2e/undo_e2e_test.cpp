@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -14,7 +15,8 @@ namespace {
 using testing::PutWord;
 using testing::WordAt;
 
-constexpr std::size_t kDryWeight = 318 + 6;  // LayoutCode 4
+constexpr std::size_t kDryWeight =
+    testing::offsets::kDryWeight.at(testing::offsets::kLayout4.shift);
 
 constexpr std::string_view kAltBackspace = "\033\177";
 constexpr std::string_view kAltBackspaceAsBs = "\033\b";

@@ -17,7 +17,6 @@
 namespace veldanor::e2e {
 namespace {
 
-constexpr std::string_view kStartCaption = "VELDANOR 2.2";
 // The start screen's inside begins at row 5, column 9; its EXIT button Command1 stands at
 // row 11, column 26 of it, 3 x 8.
 constexpr int kExitButtonRow = 5 + 11 + 1;
@@ -85,13 +84,11 @@ inline void PrintTo(const PromptKey& c, std::ostream* os) { *os << c.name; }
 class FailureReport : public ::testing::TestWithParam<PromptKey> {};
 
 TEST_P(FailureReport, StandsOnThePlainConsoleUntilAKey) {
-  const TemporaryDirectory directory;
   std::string plane(2048, '\0');
   plane[4] = 4;  // LayoutCode
-  std::ofstream(directory.path() / "TEST.AIR", std::ios::binary) << plane;
+  const AircraftDir directory(plane);
 
-  SessionOptions options;
-  options.working_directory = directory.path();
+  SessionOptions options = StartIn(directory.path());
   // No file may be written past its start: the first edit fails.
   options.before_program = "ulimit -f 0; trap '' XFSZ";
   options.job_control = true;  // so that a stop by Ctrl+Z would show

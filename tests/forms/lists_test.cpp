@@ -11,6 +11,7 @@
 
 #include "forms/application.hpp"
 #include "forms/form.hpp"
+#include "support/files.hpp"
 #include "support/outside_forms.hpp"
 
 namespace veldanor::forms {
@@ -32,11 +33,10 @@ struct ListsTest : ::testing::Test {
   Form form{kForm, kControls};
   FileList& files = form.file_list("File1");
   DirList& dirs = form.dir_list("Dir1");
-  fs::path root;
+  veldanor::testing::TempDir dir{"veldanor-lists"};
+  fs::path root = dir.path();
 
   ListsTest() {
-    std::string pattern = (fs::temp_directory_path() / "veldanor-lists-XXXXXX").string();
-    root = mkdtemp(pattern.data());
     for (const char* name : {"b.AIR", "A.air", "c.txt", ".hidden.air", "Z.Air", "zeta.AIR"})
       std::ofstream(root / name) << "x";
     fs::create_directory(root / "d.air");
@@ -49,7 +49,6 @@ struct ListsTest : ::testing::Test {
     files.set_path(root.string());
     dirs.set_path(root.string());
   }
-  ~ListsTest() override { fs::remove_all(root); }
 
   std::vector<std::string> names() {
     std::vector<std::string> out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/screen.hpp"
+#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
 
 namespace veldanor::screens {
@@ -548,12 +549,6 @@ std::vector<Expected> ExpectedRow(const FormCase& c, const FormRow& row) {
   return cells;
 }
 
-std::string Glyphs(const std::vector<char32_t>& glyphs) {
-  std::string text;
-  for (char32_t glyph : glyphs) forms::AppendUtf8(text, glyph);
-  return text;
-}
-
 class FormLayoutTest : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(FormLayoutTest, DrawsItsRowsAsItsTableHasThem) {
@@ -572,21 +567,21 @@ TEST_P(FormLayoutTest, DrawsItsRowsAsItsTableHasThem) {
                                                     : c.top + 1 + row.row;
     SCOPED_TRACE("screen row " + std::to_string(screen_row));
     const std::vector<Expected> expected = ExpectedRow(c, row);
-    std::vector<char32_t> want, drawn;
+    std::u32string want, drawn;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       const forms::Cell& cell = screen.at(screen_row, c.left + static_cast<int>(i));
       drawn.push_back(cell.glyph);
       want.push_back(expected[i].compared ? expected[i].glyph : cell.glyph);
     }
-    EXPECT_EQ(Glyphs(drawn), Glyphs(want));
+    EXPECT_EQ(forms::Utf8(drawn), forms::Utf8(want));
     // The first cell in other colours, if any.
     for (std::size_t i = 0; i < expected.size(); ++i) {
       const Colours drawn_colours = screen.at(screen_row, c.left + static_cast<int>(i)).colours;
       if (!expected[i].compared || drawn_colours == expected[i].colours) continue;
       ADD_FAILURE() << "screen column " << c.left + static_cast<int>(i) << " ('"
-                    << Glyphs({drawn[i]}) << "') is drawn " << +drawn_colours.back << "/"
-                    << +drawn_colours.fore << ", the table gives " << +expected[i].colours.back
-                    << "/" << +expected[i].colours.fore;
+                    << forms::Utf8(drawn.substr(i, 1)) << "') is drawn " << +drawn_colours.back
+                    << "/" << +drawn_colours.fore << ", the table gives "
+                    << +expected[i].colours.back << "/" << +expected[i].colours.fore;
       break;
     }
   }

@@ -52,6 +52,7 @@
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor {
 namespace {
@@ -63,25 +64,12 @@ using testing::WordAt;
 using testing::RealPath;
 
 // ---------------------------------------------------------------------------------------------
-// Where the screens' fields lie, as the file format gives them (kept apart from the catalogue,
-// so that a slip in either shows).
+// Where the screens' fields lie, as the file format gives them: the tests' own table, kept
+// apart from the catalogue so that a slip in either shows.
 
-enum class Kind { Word, Pair, Colour, Text };
-
-struct Spot {
-  Kind kind;
-  int offset;  // a pair's first word
-  int second;  // a pair's second word, the one shown
-  int width;   // bytes of a text
-  bool shifts;
-};
-
-constexpr Spot VariantWord(int offset) { return {Kind::Word, offset, 0, 2, true}; }
-constexpr Spot VariantPair(int first, int second) { return {Kind::Pair, first, second, 2, true}; }
-constexpr Spot FixedWord(int offset) { return {Kind::Word, offset, 0, 2, false}; }
-constexpr Spot Colour(int offset) { return {Kind::Colour, offset, 0, 2, false}; }
-constexpr Spot VariantText(int offset, int width) { return {Kind::Text, offset, 0, width, true}; }
-constexpr Spot Description(int offset) { return {Kind::Text, offset, 0, 256, false}; }
+namespace offsets = testing::offsets;
+using Kind = offsets::Kind;
+using Spot = offsets::Field;
 
 struct Range {
   std::int64_t begin;
@@ -89,16 +77,18 @@ struct Range {
   bool text = false;
 };
 
-int ShiftFor(std::int16_t layout_code) {
-  return layout_code == 3 ? 0 : layout_code == 4 ? 6 : layout_code == 5 ? 12 : 0;
+int ShiftOf(std::string_view bytes) {
+  return static_cast<int>(offsets::ShiftFor(WordAt(bytes, 4)));
 }
-int ShiftOf(std::string_view bytes) { return ShiftFor(WordAt(bytes, 4)); }
 
 std::vector<Range> RangesOf(const Spot& spot, int shift) {
-  const std::int64_t s = spot.shifts ? shift : 0;
+  const auto at = [&](std::size_t offset) {
+    return static_cast<std::int64_t>(offset) + (spot.shifts ? shift : 0);
+  };
   if (spot.kind == Kind::Pair)
-    return {{spot.offset + s, spot.offset + s + 2}, {spot.second + s, spot.second + s + 2}};
-  return {{spot.offset + s, spot.offset + s + spot.width, spot.kind == Kind::Text}};
+    return {{at(spot.offset), at(spot.offset) + 2}, {at(spot.second), at(spot.second) + 2}};
+  return {{at(spot.offset), at(spot.offset) + static_cast<std::int64_t>(spot.width),
+           spot.kind == Kind::Text}};
 }
 
 bool Overlap(const std::vector<Range>& a, const std::vector<Range>& b) {
@@ -151,55 +141,55 @@ struct ValueRowSpec {
 
 // clang-format off
 constexpr ValueRowSpec kValueRows[] = {
-    {FormId::Engs, "Text1", "Label9",  VariantWord(234)},
-    {FormId::Engs, "Text3", "Label11", VariantWord(362)},
-    {FormId::Fuel, "Text1", "Label9",  VariantPair(222, 224)},
-    {FormId::Fuel, "Text2", "Label10", VariantPair(226, 228)},
-    {FormId::Acpr, "Text1", "Label16", VariantWord(322)},
-    {FormId::Acpr, "Text2", "Label17", VariantWord(318)},
-    {FormId::Acpr, "Text3", "Label18", VariantWord(348)},
-    {FormId::Acpr, "Text4", "Label19", VariantWord(356)},
-    {FormId::Cosu, "Text1", "Label12", VariantWord(278)},
-    {FormId::Cosu, "Text2", "Label13", VariantWord(282)},
-    {FormId::Cosu, "Text3", "Label14", VariantWord(284)},
-    {FormId::Cosu, "Text4", "Label15", VariantWord(280)},
-    {FormId::Manu, "Text1", "Label8",  VariantWord(364)},
-    {FormId::Manu, "Text2", "Label9",  VariantWord(366)},
-    {FormId::Manu, "Text3", "Label10", VariantWord(368)},
-    {FormId::thst, "Text1", "Label16", FixedWord(1628)},
-    {FormId::thst, "Text2", "Label17", FixedWord(1738)},
-    {FormId::thst, "Text3", "Label18", FixedWord(1732)},
-    {FormId::Hpwr, "Text1", "Label16", FixedWord(1654)},
-    {FormId::Hpwr, "Text2", "Label17", FixedWord(1764)},
-    {FormId::Hpwr, "Text3", "Label18", FixedWord(1648)},
-    {FormId::Hpwr, "Text4", "Label19", FixedWord(1752)},
-    {FormId::D9,   "Text1", "Label4",  Colour(166)},
-    {FormId::D9,   "Text2", "Label5",  Colour(168)},
-    {FormId::D9,   "Text3", "Label6",  Colour(170)},
-    {FormId::D9,   "Text4", "Label7",  Colour(174)},
-    {FormId::D9,   "Text5", "Label8",  Colour(176)},
-    {FormId::D9,   "Text6", "Label9",  Colour(180)},
-    {FormId::sp,   "Text1", "Label4",  Colour(166)},
-    {FormId::sp,   "Text2", "Label5",  Colour(168)},
-    {FormId::ca,   "Text1", "Label4",  Colour(166)},
-    {FormId::ca,   "Text2", "Label5",  Colour(168)},
-    {FormId::ca,   "Text3", "Label7",  Colour(170)},
-    {FormId::ce0,  "Text1", "Label4",  Colour(172)},
-    {FormId::ce0,  "Text2", "Label5",  Colour(174)},
-    {FormId::ce0,  "Text3", "Label7",  Colour(176)},
-    {FormId::cea,  "Text1", "Label4",  Colour(178)},
-    {FormId::cea,  "Text2", "Label5",  Colour(180)},
-    {FormId::cea,  "Text3", "Label7",  Colour(182)},
-    {FormId::lea,  "Text1", "Label4",  Colour(172)},
-    {FormId::lea,  "Text2", "Label5",  Colour(174)},
-    {FormId::lea,  "Text3", "Label7",  Colour(176)},
-    {FormId::lea,  "Text4", "Label13", Colour(178)},
-    {FormId::lea,  "Text5", "Label14", Colour(180)},
-    {FormId::le0,  "Text1", "Label4",  Colour(166)},
-    {FormId::le0,  "Text2", "Label5",  Colour(168)},
-    {FormId::le0,  "Text3", "Label7",  Colour(170)},
-    {FormId::le0,  "Text4", "Label13", Colour(172)},
-    {FormId::le0,  "Text5", "Label14", Colour(174)},
+    {FormId::Engs, "Text1", "Label9",  offsets::kEngineCount},
+    {FormId::Engs, "Text3", "Label11", offsets::kOverspeedWarning},
+    {FormId::Fuel, "Text1", "Label9",  offsets::kMainTankCapacity},
+    {FormId::Fuel, "Text2", "Label10", offsets::kAuxTankCapacity},
+    {FormId::Acpr, "Text1", "Label16", offsets::kGearType},
+    {FormId::Acpr, "Text2", "Label17", offsets::kDryWeight},
+    {FormId::Acpr, "Text3", "Label18", offsets::kWingArea},
+    {FormId::Acpr, "Text4", "Label19", offsets::kCrashResistance},
+    {FormId::Cosu, "Text1", "Label12", offsets::kFlapsDrag},
+    {FormId::Cosu, "Text2", "Label13", offsets::kFlapsLift},
+    {FormId::Cosu, "Text3", "Label14", offsets::kSpoilerDrag},
+    {FormId::Cosu, "Text4", "Label15", offsets::kGearDrag},
+    {FormId::Manu, "Text1", "Label8",  offsets::kRollRate},
+    {FormId::Manu, "Text2", "Label9",  offsets::kPitchRate},
+    {FormId::Manu, "Text3", "Label10", offsets::kYawRate},
+    {FormId::thst, "Text1", "Label16", offsets::kThrustFs50LearjetDc9},
+    {FormId::thst, "Text2", "Label17", offsets::kThrustFs50aLearjet},
+    {FormId::thst, "Text3", "Label18", offsets::kThrustFs50aDc9},
+    {FormId::Hpwr, "Text1", "Label16", offsets::kHorsepowerFs50Cessna},
+    {FormId::Hpwr, "Text2", "Label17", offsets::kHorsepowerFs50aCessna},
+    {FormId::Hpwr, "Text3", "Label18", offsets::kHorsepowerFs50Camel},
+    {FormId::Hpwr, "Text4", "Label19", offsets::kHorsepowerFs50aCamel},
+    {FormId::D9,   "Text1", "Label4",  offsets::kColourDc9FusWngStab},
+    {FormId::D9,   "Text2", "Label5",  offsets::kColourDc9TailTriangle},
+    {FormId::D9,   "Text3", "Label6",  offsets::kColourDc9WindowStrip},
+    {FormId::D9,   "Text4", "Label7",  offsets::kColourDc9NightWindow},
+    {FormId::D9,   "Text5", "Label8",  offsets::kColourDc9GearNoseEx},
+    {FormId::D9,   "Text6", "Label9",  offsets::kColourDc9Engines},
+    {FormId::sp,   "Text1", "Label4",  offsets::kColourSailplaneWingStabFusTop},
+    {FormId::sp,   "Text2", "Label5",  offsets::kColourSailplaneCanopyFusBottom},
+    {FormId::ca,   "Text1", "Label4",  offsets::kColourCamelFuselageWings},
+    {FormId::ca,   "Text2", "Label5",  offsets::kColourCamelTopHalfEngCowl},
+    {FormId::ca,   "Text3", "Label7",  offsets::kColourCamelBotHalfEngCowl},
+    {FormId::ce0,  "Text1", "Label4",  offsets::kColourFs50CessnaFuselageTop},
+    {FormId::ce0,  "Text2", "Label5",  offsets::kColourFs50CessnaWingStruts},
+    {FormId::ce0,  "Text3", "Label7",  offsets::kColourFs50CessnaFusBotStbsNoseGr},
+    {FormId::cea,  "Text1", "Label4",  offsets::kColourFs50aCessnaFusTopPropSpinner},
+    {FormId::cea,  "Text2", "Label5",  offsets::kColourFs50aCessnaWingStruts},
+    {FormId::cea,  "Text3", "Label7",  offsets::kColourFs50aCessnaFusBotTailProp},
+    {FormId::lea,  "Text1", "Label4",  offsets::kColourFs50aLearjetFusVertStab},
+    {FormId::lea,  "Text2", "Label5",  offsets::kColourFs50aLearjetWingHorStEngMnts},
+    {FormId::lea,  "Text3", "Label7",  offsets::kColourFs50aLearjetNoseCone},
+    {FormId::lea,  "Text4", "Label13", offsets::kColourFs50aLearjetSideStripe},
+    {FormId::lea,  "Text5", "Label14", offsets::kColourFs50aLearjetWingTankFins},
+    {FormId::le0,  "Text1", "Label4",  offsets::kColourFs50LearjetFusVertStab},
+    {FormId::le0,  "Text2", "Label5",  offsets::kColourFs50LearjetWingHorStEngMnts},
+    {FormId::le0,  "Text3", "Label7",  offsets::kColourFs50LearjetNoseCone},
+    {FormId::le0,  "Text4", "Label13", offsets::kColourFs50LearjetSideStripe},
+    {FormId::le0,  "Text5", "Label14", offsets::kColourFs50LearjetWingTankFins},
 };
 // clang-format on
 
@@ -210,12 +200,18 @@ struct TextBoxSpec {
 };
 
 constexpr TextBoxSpec kTextBoxes[] = {
-    {FormId::text, "Text1", VariantText(72, 30)}, {FormId::text, "Text2", VariantText(136, 12)},
-    {FormId::ce5a, "Text1", Description(2281)},   {FormId::le5a, "Text1", Description(1971)},
-    {FormId::dc5a, "Text1", Description(1965)},   {FormId::sa5a, "Text1", Description(1723)},
-    {FormId::so5a, "Text1", Description(2269)},   {FormId::ce50, "Text1", Description(2171)},
-    {FormId::le50, "Text1", Description(1861)},   {FormId::dc50, "Text1", Description(1861)},
-    {FormId::sa50, "Text1", Description(1619)},   {FormId::so50, "Text1", Description(2165)},
+    {FormId::text, "Text1", offsets::kPlaneName},
+    {FormId::text, "Text2", offsets::kReferenceFile},
+    {FormId::ce5a, "Text1", offsets::kDescriptionFs50aCessna},
+    {FormId::le5a, "Text1", offsets::kDescriptionFs50aLearjet},
+    {FormId::dc5a, "Text1", offsets::kDescriptionFs50aDc9},
+    {FormId::sa5a, "Text1", offsets::kDescriptionFs50aSailplane},
+    {FormId::so5a, "Text1", offsets::kDescriptionFs50aCamel},
+    {FormId::ce50, "Text1", offsets::kDescriptionFs50Cessna},
+    {FormId::le50, "Text1", offsets::kDescriptionFs50Learjet},
+    {FormId::dc50, "Text1", offsets::kDescriptionFs50Dc9},
+    {FormId::sa50, "Text1", offsets::kDescriptionFs50Sailplane},
+    {FormId::so50, "Text1", offsets::kDescriptionFs50Camel},
 };
 
 bool IsEditor(FormId id) {
@@ -295,12 +291,6 @@ std::vector<FormId> PathTo(FormId target) {
 }
 
 FormId IdOf(const forms::Form& form) { return static_cast<FormId>(form.order()); }
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::string Quoted(std::string_view bytes) {
   std::string out = "\"";
@@ -1064,7 +1054,7 @@ class Walk {
 
   static bool IsExitButton(const forms::Control* control) {
     return control && control->kind() == forms::ControlKind::Button &&
-           Trimmed(static_cast<const forms::Button*>(control)->caption) == "EXIT";
+           testing::TrimBlanks(static_cast<const forms::Button*>(control)->caption) == "EXIT";
   }
 
   bool would_exit(const Event& event) {
@@ -1194,15 +1184,14 @@ class Walk {
 
   // A press on the middle of a control of the active form, if nothing covers it.
   std::optional<Event> press_control(forms::Form& f, std::string_view name) {
-    const forms::Control& c = f.control(name);
-    const int row = f.row + 1 + c.row + c.height / 2, col = f.col + 1 + c.col + c.width / 2;
-    if (top_form_at(row, col) != &f || !c.visible) return std::nullopt;
+    const auto [row, col] = testing::ControlMiddle(f, name);
+    if (top_form_at(row, col) != &f || !f.control(name).visible) return std::nullopt;
     return PressEvent(row, col);
   }
 
   std::optional<Event> double_press_entry(forms::Form& f, const forms::ListBase& list, int entry) {
     if (entry < 0 || entry >= list.count() || list.count() > list.height - 2) return std::nullopt;
-    const int row = f.row + 1 + list.row + 1 + entry, col = f.col + 1 + list.col + list.width / 2;
+    const auto [row, col] = testing::ListEntryCell(f, list, entry);
     if (top_form_at(row, col) != &f) return std::nullopt;
     if (Chance(rng_, 0.3)) return DoubleClickEvent(row, col);
     pending_.push_back(PressEvent(row, col, true));
@@ -1389,23 +1378,24 @@ struct ForgetfulLog final : air::FieldWriteLog {
 std::vector<PlantedFault> PlantedFaults() {
   return {
       {"a write outside the fields", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
-         p.file.write_word(234, v);
+         p.file.write_word(offsets::kEngineCount.offset, v);
          p.file.write_word(10, v);
          EngsLabel9(p).caption = air::WordToText(v);
        }),
        Then(kOpenEngines, {CharEvent(U'7')}), "byte outside every field changed"},
-      {"a write that grows the file past the field", 236,
+      {"a write that grows the file past the field", offsets::kEngineCount.offset + 2,
        OnEngineCountChange([](app::Program& p, std::int16_t v) {
-         p.file.write_word(236, v);
+         p.file.write_word(offsets::kEngineCount.offset + 2, v);
          EngsLabel9(p).caption = air::WordToText(v);
        }),
        Then(kOpenEngines, {CharEvent(U'7')}), "file grew past the fields"},
-      {"a label left as it was", 3000,
-       OnEngineCountChange([](app::Program& p, std::int16_t v) { p.file.write_word(234, v); }),
+      {"a label left as it was", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
+         p.file.write_word(offsets::kEngineCount.offset, v);
+       }),
        Then(kOpenEngines, {CharEvent(U'7')}), "label does not show its value"},
       {"a write to another field's word", 3000,
        OnEngineCountChange([](app::Program& p, std::int16_t v) {
-         p.file.write_word(362, v);
+         p.file.write_word(offsets::kOverspeedWarning.offset, v);
          EngsLabel9(p).caption = air::WordToText(v);
        }),
        Then(kOpenEngines, {CharEvent(U'7')}), "label and file disagree"},
@@ -1434,7 +1424,7 @@ std::vector<PlantedFault> PlantedFaults() {
       {"a shortened name that leaves its old last byte", 3000,
        [](app::Program& p) {
          forms::TextBox& box = p.screens.form(FormId::text).text_box("Text1");
-         box.on_change = [&p, &box] { p.file.write_text(72, box.text()); };
+         box.on_change = [&p, &box] { p.file.write_text(offsets::kPlaneName.offset, box.text()); };
        },
        Then({KeyEvent(Key::Down), KeyEvent(Key::Enter)},
             {KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
@@ -1449,7 +1439,10 @@ std::vector<PlantedFault> PlantedFaults() {
        [](app::Program& p) {
          forms::TextBox& box = p.screens.form(FormId::text).text_box("Text2");
          box.max_length = forms::TextBox::kMaxLength;
-         box.on_change = [&p, &box] { p.file.write_text(136, box.text().substr(0, 12)); };
+         box.on_change = [&p, &box] {
+           p.file.write_text(offsets::kReferenceFile.offset,
+                             box.text().substr(0, offsets::kReferenceFile.width));
+         };
        },
        Then({KeyEvent(Key::Down), KeyEvent(Key::Enter)},
             {KeyEvent(Key::BackTab), KeyEvent(Key::BackTab), KeyEvent(Key::BackTab),
@@ -1481,7 +1474,7 @@ std::vector<PlantedFault> PlantedFaults() {
        Then(kOpenEngines, {CharEvent(U'1')}), "ended with status 0 without EXIT"},
       {"a write into a file that is not open", 3000,
        OnEngineCountChange([](app::Program& p, std::int16_t v) {
-         p.file.write_word(234, v);
+         p.file.write_word(offsets::kEngineCount.offset, v);
          EngsLabel9(p).caption = air::WordToText(v);
          testing::WriteFile("b.air", "changed behind the program's back");
        }),

@@ -13,10 +13,12 @@
 
 #include "app/undo_history.hpp"
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor {
 namespace {
 
+namespace offsets = testing::offsets;
 using forms::Key;
 using screens::FormId;
 using testing::Caption;
@@ -103,7 +105,8 @@ inline void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
 std::string DescriptionFile() {
   std::string bytes = RandomBytes(4096, 51);
   const std::string text = "Line one\r\nLine two";
-  bytes.replace(2171, 256, text + std::string(256 - text.size(), '\0'));
+  bytes.replace(offsets::kDescriptionFs50Cessna.offset, 256,
+                text + std::string(256 - text.size(), '\0'));
   return bytes;
 }
 
@@ -114,13 +117,16 @@ std::string ShortFile(std::size_t length) {
 // clang-format off
 const UndoCase kCases[] = {
     {"DryWeight", WithLayoutCode(RandomBytes(4096, 41), 4), {FormId::Acpr}, "Text2",
-     "250{BS}9{LEFT}1{HOME}{DEL}", Shows::Word, "Label17", 318 + 6},
+     "250{BS}9{LEFT}1{HOME}{DEL}", Shows::Word, "Label17",
+     offsets::kDryWeight.at(offsets::kLayout4.shift)},
     {"MainTankPair", WithLayoutCode(RandomBytes(4096, 42), 5), {FormId::Fuel}, "Text1",
-     "{END}12{BS}{INS}{HOME}7{RIGHT}8", Shows::Word, "Label9", 224 + 12},
+     "{END}12{BS}{INS}{HOME}7{RIGHT}8", Shows::Word, "Label9",
+     offsets::kMainTankCapacity.shown_at(offsets::kLayout5.shift)},
     {"EngineThrust", WithLayoutCode(RandomBytes(4096, 43), 4), {FormId::thst}, "Text1",
-     "-32768{BS}{HOME}{DEL}{DEL}", Shows::Word, "Label16", 1628},
+     "-32768{BS}{HOME}{DEL}{DEL}", Shows::Word, "Label16",
+     offsets::kThrustFs50LearjetDc9.offset},
     {"Colour", RandomBytes(4096, 44), {FormId::Cols, FormId::D9}, "Text1", "12{BS}3{HOME}1",
-     Shows::Colour, "Label4", 166},
+     Shows::Colour, "Label4", offsets::kColourDc9FusWngStab.offset},
     {"PlaneName", WithLayoutCode(RandomBytes(4096, 45), 4), {FormId::text}, "Text1",
      "{HOME}{INS}XY{END}{BS}{BS}{INS}{HOME}q"},
     {"ReferenceFile", WithLayoutCode(RandomBytes(4096, 46), 5), {FormId::text}, "Text2",
@@ -128,10 +134,10 @@ const UndoCase kCases[] = {
     {"DescriptionWithCrLfAndNulFill", DescriptionFile(), {FormId::text, FormId::ce50}, "Text1",
      "{UP}{UP}{HOME}{DEL}{DEL}{DEL}{ENTER}{INS}Z{DOWN}{END}{BS}{INS}{ENTER}"},
     {"WordThatGrowsAShortFile", ShortFile(300), {FormId::Acpr}, "Text2", "75{BS}{HOME}-",
-     Shows::Word, "Label17", 318},
+     Shows::Word, "Label17", offsets::kDryWeight.offset},
     {"NameThatGrowsAShortFile", ShortFile(80), {FormId::text}, "Text1", "{END}AB{BS}C"},
     {"WordPastTheEndOfAShortFile", ShortFile(100), {FormId::Hpwr}, "Text3", "5{BS}6",
-     Shows::Word, "Label18", 1648},
+     Shows::Word, "Label18", offsets::kHorsepowerFs50Camel.offset},
 };
 // clang-format on
 
@@ -206,15 +212,17 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfField, UndoTest, ::testing::ValuesIn(kCases)
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(UndoAcrossScreens, StepsTypedOnFuelAreUndoneFromAcpr) {
-  std::string original = WithLayoutCode(RandomBytes(4096, 61), 4);
-  PutWord(original, 228, 40);
-  PutWord(original, 230, 50);
+  constexpr std::size_t kFirst = offsets::kMainTankCapacity.at(offsets::kLayout4.shift);
+  constexpr std::size_t kSecond = offsets::kMainTankCapacity.second_at(offsets::kLayout4.shift);
+  std::string original = WithLayoutCode(RandomBytes(4096, 61), offsets::kLayout4.code);
+  PutWord(original, kFirst, 40);
+  PutWord(original, kSecond, 50);
   Session session(original);
   session.show(FormId::Fuel);
   forms::Form& fuel = session.form(FormId::Fuel);
   session.press(Key::End);
   session.type("45");
-  ASSERT_EQ(WordAt(session.bytes(), 230), 45);
+  ASSERT_EQ(WordAt(session.bytes(), kSecond), 45);
   session.click(FormId::Fuel, "Command1");  // RETURN
   session.click(FormId::Chpar, "Check5");   // Aircraft Properties
   ASSERT_EQ(session.active(), &session.form(FormId::Acpr));
@@ -231,8 +239,8 @@ TEST(UndoAcrossScreens, StepsTypedOnFuelAreUndoneFromAcpr) {
   session.press(Key::Redo);
   EXPECT_EQ(fuel.text_box("Text1").text(), " 4");
   EXPECT_EQ(fuel.label("Label9").caption, " 4");
-  EXPECT_EQ(WordAt(session.bytes(), 228), 4);
-  EXPECT_EQ(WordAt(session.bytes(), 230), 4);
+  EXPECT_EQ(WordAt(session.bytes(), kFirst), 4);
+  EXPECT_EQ(WordAt(session.bytes(), kSecond), 4);
 }
 
 TEST(UndoAcrossScreens, EditorsOverTheSameBytesStayInStepWithTheFile) {
@@ -251,13 +259,14 @@ TEST(UndoAcrossScreens, EditorsOverTheSameBytesStayInStepWithTheFile) {
 
   session.press(Key::Undo, 2);  // the second takes back le50's step, beneath
   EXPECT_TRUE(SameBytes("the file", session.bytes(), opened));
-  EXPECT_TRUE(SameBytes("le50's box", le50.text(), opened.substr(1861, 256)));
-  EXPECT_TRUE(SameBytes("dc50's box, in front", dc50.text(), opened.substr(1861, 256)));
+  constexpr std::size_t kShared = offsets::kDescriptionFs50Learjet.offset;  // and the DC-9's
+  EXPECT_TRUE(SameBytes("le50's box", le50.text(), opened.substr(kShared, 256)));
+  EXPECT_TRUE(SameBytes("dc50's box, in front", dc50.text(), opened.substr(kShared, 256)));
 
   // dc50's next keystroke writes the file's bytes with its own change, nothing older.
   session.type("d");
   std::string expected = opened;
-  expected[1862] = 'd';  // dc50's cursor stayed after its first byte
+  expected[kShared + 1] = 'd';  // dc50's cursor stayed after its first byte
   EXPECT_TRUE(SameBytes("the file", session.bytes(), expected));
 }
 
@@ -289,15 +298,16 @@ TEST(UndoSteps, ANewStepAfterAnUndoDropsWhatCouldBeRedone) {
   session.press(Key::Undo);
   session.press(Key::Left);  // moves the cursor, writes nothing: the step stays redoable
   session.press(Key::Redo);
-  ASSERT_EQ(WordAt(session.bytes(), 234), 12);
+  constexpr std::size_t kEngines = offsets::kEngineCount.offset;
+  ASSERT_EQ(WordAt(session.bytes(), kEngines), 12);
   session.press(Key::Undo);
   session.type("3");
   const int beeps = session.beeps();
   session.press(Key::Redo);
   EXPECT_EQ(session.beeps(), beeps + 1);
-  EXPECT_EQ(WordAt(session.bytes(), 234), 13);
+  EXPECT_EQ(WordAt(session.bytes(), kEngines), 13);
   session.press(Key::Undo);
-  EXPECT_EQ(WordAt(session.bytes(), 234), 1);
+  EXPECT_EQ(WordAt(session.bytes(), kEngines), 1);
   session.press(Key::Undo);  // "12" is no step any more: the one before "13" was "1"
   EXPECT_TRUE(SameBytes("the file", session.bytes(), opened));
   EXPECT_EQ(session.form(FormId::Engs).text_box("Text1").text(), "");
@@ -313,13 +323,13 @@ TEST(UndoSteps, ARefusedKeystrokeIsNoStep) {
   session.type("8");  // 32768 is past the largest value and is refused
   ASSERT_EQ(session.beeps(), beeps + 1);
   session.press(Key::Undo);
-  EXPECT_EQ(WordAt(session.bytes(), 234), 327);
+  EXPECT_EQ(WordAt(session.bytes(), offsets::kEngineCount.offset), 327);
   EXPECT_EQ(session.form(FormId::Engs).text_box("Text1").text(), "327");
 }
 
 TEST(UndoSteps, DescribeTheFieldAndItsValuesBeforeAndAfter) {
   std::string original = WithLayoutCode(RandomBytes(4096, 66), 3);
-  PutWord(original, 318, 9000);
+  PutWord(original, offsets::kDryWeight.offset, 9000);
   Session session(original);
   session.show(FormId::Acpr);
   session.click(FormId::Acpr, "Text2");

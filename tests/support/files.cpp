@@ -1,13 +1,16 @@
 #include "support/files.hpp"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +28,9 @@ namespace {
 constexpr uid_t kNobody = 65534;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veldanor-XXXXXX").string();
+TempDir::TempDir(std::string_view prefix) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -179,6 +183,11 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadFileIfAny(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void WriteSparseFile(const std::string& path,
                      const std::vector<std::pair<std::int64_t, std::string>>& data,
                      std::int64_t size) {
@@ -227,6 +236,12 @@ void PutWord(std::string& bytes, std::size_t offset, std::int16_t value) {
   bytes[offset + 1] = static_cast<char>(bits >> 8);
 }
 
+std::string WordBytes(std::int16_t value) {
+  std::string bytes;
+  PutWord(bytes, 0, value);
+  return bytes;
+}
+
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
@@ -236,6 +251,12 @@ std::string Repeat(const std::string& piece, int times) {
 std::string PadTo(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+std::string TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::string Cwd() {
@@ -276,6 +297,45 @@ AsOrdinaryUser::AsOrdinaryUser() {
 AsOrdinaryUser::~AsOrdinaryUser() {
   if (!switched_) return;
   if (::seteuid(0) != 0 || ::setegid(0) != 0) std::terminate();
+}
+
+ImmutableFlag::~ImmutableFlag() { clear(); }
+
+int ImmutableFlag::clear() {
+  const int error = set_ ? change(false) : 0;
+  set_ = false;
+  return error;
+}
+
+int ImmutableFlag::set() {
+  const int error = change(true);
+  set_ = error == 0;
+  return error;
+}
+
+int ImmutableFlag::change(bool on) const {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int flags = 0;
+  int error = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    error = errno;
+  } else {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
+  }
+  ::close(fd);
+  return error;
+}
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)), immutable_(path_) {
+  ::chmod(path_.c_str(), 0444);
+  active_ = ::geteuid() != 0 || immutable_.set() == 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  immutable_.clear();  // first: the mode of an immutable file cannot change
+  ::chmod(path_.c_str(), 0644);
 }
 
 std::set<std::string> Entries(const std::string& dir) {

@@ -11,12 +11,12 @@
 
 namespace veldanor::testing {
 
-// A fresh directory below the system's temporary folder, removed with everything in it,
-// however deep. Searchable by everyone, so that a test may look into it with root's rights
-// dropped.
+// A fresh directory below the system's temporary folder, its name made from the prefix,
+// removed with everything in it, however deep, through descriptors. Searchable by everyone, so
+// that a test may look into it with root's rights dropped.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(std::string_view prefix = "veldanor");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -30,12 +30,16 @@ class TempDir {
 std::string RandomBytes(std::size_t count, std::uint32_t seed);
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+// The file's bytes, or none when it cannot be read (it is gone, or was never made).
+std::string ReadFileIfAny(const std::string& path);
 // The bytes with the word at offset 4 set (the text grows to 6 bytes if shorter).
 std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
 // A word of the bytes; bytes past the end count as 0, as the file layer reads them.
 std::int16_t WordAt(std::string_view bytes, std::size_t offset);
 // Puts a word, growing the text if it is too short.
 void PutWord(std::string& bytes, std::size_t offset, std::int16_t value);
+// The two bytes of a word as a file holds them, the low one first.
+std::string WordBytes(std::int16_t value);
 
 // A file of `size` bytes that holds the given bytes at the given offsets and holes elsewhere,
 // on a file system that keeps holes; flushed to disk, so that its blocks are counted.
@@ -104,6 +108,8 @@ class CurrentDirectory {
 // Texts for whole screen rows.
 std::string Repeat(const std::string& piece, int times);
 std::string PadTo(std::string text, std::size_t width);
+// The text without the blanks at either end.
+std::string TrimBlanks(std::string_view text);
 
 // Root passes every permission check, so a test of what an ordinary user is refused runs its
 // open with the effective user and group of "nobody" for as long as this object lives.
@@ -119,6 +125,43 @@ class AsOrdinaryUser {
  private:
   bool active_ = false;
   bool switched_ = false;
+};
+
+// The file system's immutable flag on a file, which refuses every write to it, root's too, and
+// every open for writing: set() puts it on, giving 0 or the errno of why it cannot (a file
+// system without the flag, too few privileges); clear() takes it off again, giving 0 or the
+// errno, and the flag goes at the latest when this object does.
+class ImmutableFlag {
+ public:
+  explicit ImmutableFlag(std::string path) : path_(std::move(path)) {}
+  ~ImmutableFlag();
+  ImmutableFlag(const ImmutableFlag&) = delete;
+  ImmutableFlag& operator=(const ImmutableFlag&) = delete;
+  int set();
+  int clear();
+
+ private:
+  int change(bool on) const;
+
+  std::string path_;
+  bool set_ = false;
+};
+
+// A file that may only be read for as long as this object lives: mode 0444 and, since root
+// writes through the mode, the immutable flag when running as root. active() is false when
+// the file could not be made so (the test should then be skipped).
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(std::string path);
+  ~ReadOnlyFile();  // mode 0644 again
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string path_;
+  ImmutableFlag immutable_;
+  bool active_ = false;
 };
 
 // Lets the process's writes grow a file only up to a number of bytes for as long as this

@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "forms/screen.hpp"
+#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor::screens {
 namespace {
 
+namespace offsets = testing::offsets;
 using forms::Key;
+using testing::Caption;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
 using testing::WordAt;
-
-// How a current-value label writes a number: a blank in front of 0 and above.
-std::string Shown(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
 
 // The word stored for a colour number, and the number shown for a stored word, with 16-bit
 // wrap-around.
@@ -53,11 +54,7 @@ class ExpectedRow {
       cells_[static_cast<std::size_t>(col) + i] = text[i];
     return *this;
   }
-  std::string utf8() const {
-    std::string out;
-    for (char32_t c : cells_) forms::AppendUtf8(out, c);
-    return out;
-  }
+  std::string utf8() const { return forms::Utf8(cells_); }
 
  private:
   std::u32string cells_ = std::u32string(forms::kScreenCols, U' ');
@@ -69,45 +66,47 @@ void OpenColourForm(Session& s, std::string_view check_box) {
   s.click(FormId::Cols, check_box);
 }
 
-// Every colour row of every colour form, with its offset as the field catalogue fixes it.
+// Every colour row of every colour form, with the word the file format gives it.
 struct ColourRow {
   const char* check_box;  // on Cols
   FormId form;
   const char* box;
   const char* label;
-  std::size_t offset;
+  offsets::Field field;
   const char* surface;  // the caption in front of the box
 };
 
+// clang-format off
 const ColourRow kColourRows[] = {
-    {"Check1", FormId::D9, "Text1", "Label4", 166, "Fus/Wng/Stab"},
-    {"Check1", FormId::D9, "Text2", "Label5", 168, "Tail Triang."},
-    {"Check1", FormId::D9, "Text3", "Label6", 170, "Window Strip"},
-    {"Check1", FormId::D9, "Text4", "Label7", 174, "Night Window"},
-    {"Check1", FormId::D9, "Text5", "Label8", 176, "Gear/Nose/Ex"},
-    {"Check1", FormId::D9, "Text6", "Label9", 180, "Engines"},
-    {"Check2", FormId::sp, "Text1", "Label4", 166, "Wing/Stab/Fus Top"},
-    {"Check2", FormId::sp, "Text2", "Label5", 168, "Canopy/Fus Bottom"},
-    {"Check3", FormId::ca, "Text1", "Label4", 166, "Fuselage/Wings"},
-    {"Check3", FormId::ca, "Text2", "Label5", 168, "Top Half Eng Cowl"},
-    {"Check3", FormId::ca, "Text3", "Label7", 170, "Bot Half Eng Cowl"},
-    {"Check4", FormId::ce0, "Text1", "Label4", 172, "Fuselage Top"},
-    {"Check4", FormId::ce0, "Text2", "Label5", 174, "Wing/Struts"},
-    {"Check4", FormId::ce0, "Text3", "Label7", 176, "Fus Bot/Stbs/Nose Gr"},
-    {"Check5", FormId::cea, "Text1", "Label4", 178, "Fus Top/Prop Spinner"},
-    {"Check5", FormId::cea, "Text2", "Label5", 180, "Wing/Struts"},
-    {"Check5", FormId::cea, "Text3", "Label7", 182, "Fus Bot/Tail/Prop"},
-    {"Check7", FormId::lea, "Text1", "Label4", 172, "Fus/Vert Stab"},
-    {"Check7", FormId::lea, "Text2", "Label5", 174, "Wing/Hor St/Eng Mnts"},
-    {"Check7", FormId::lea, "Text3", "Label7", 176, "Nose Cone"},
-    {"Check7", FormId::lea, "Text4", "Label13", 178, "Side Stripe"},
-    {"Check7", FormId::lea, "Text5", "Label14", 180, "Wing Tank Fins"},
-    {"Check6", FormId::le0, "Text1", "Label4", 166, "Fus/Vert Stab"},
-    {"Check6", FormId::le0, "Text2", "Label5", 168, "Wing/Hor St/Eng Mnts"},
-    {"Check6", FormId::le0, "Text3", "Label7", 170, "Nose Cone"},
-    {"Check6", FormId::le0, "Text4", "Label13", 172, "Side Stripe"},
-    {"Check6", FormId::le0, "Text5", "Label14", 174, "Wing Tank Fins"},
+    {"Check1", FormId::D9, "Text1", "Label4", offsets::kColourDc9FusWngStab, "Fus/Wng/Stab"},
+    {"Check1", FormId::D9, "Text2", "Label5", offsets::kColourDc9TailTriangle, "Tail Triang."},
+    {"Check1", FormId::D9, "Text3", "Label6", offsets::kColourDc9WindowStrip, "Window Strip"},
+    {"Check1", FormId::D9, "Text4", "Label7", offsets::kColourDc9NightWindow, "Night Window"},
+    {"Check1", FormId::D9, "Text5", "Label8", offsets::kColourDc9GearNoseEx, "Gear/Nose/Ex"},
+    {"Check1", FormId::D9, "Text6", "Label9", offsets::kColourDc9Engines, "Engines"},
+    {"Check2", FormId::sp, "Text1", "Label4", offsets::kColourSailplaneWingStabFusTop, "Wing/Stab/Fus Top"},
+    {"Check2", FormId::sp, "Text2", "Label5", offsets::kColourSailplaneCanopyFusBottom, "Canopy/Fus Bottom"},
+    {"Check3", FormId::ca, "Text1", "Label4", offsets::kColourCamelFuselageWings, "Fuselage/Wings"},
+    {"Check3", FormId::ca, "Text2", "Label5", offsets::kColourCamelTopHalfEngCowl, "Top Half Eng Cowl"},
+    {"Check3", FormId::ca, "Text3", "Label7", offsets::kColourCamelBotHalfEngCowl, "Bot Half Eng Cowl"},
+    {"Check4", FormId::ce0, "Text1", "Label4", offsets::kColourFs50CessnaFuselageTop, "Fuselage Top"},
+    {"Check4", FormId::ce0, "Text2", "Label5", offsets::kColourFs50CessnaWingStruts, "Wing/Struts"},
+    {"Check4", FormId::ce0, "Text3", "Label7", offsets::kColourFs50CessnaFusBotStbsNoseGr, "Fus Bot/Stbs/Nose Gr"},
+    {"Check5", FormId::cea, "Text1", "Label4", offsets::kColourFs50aCessnaFusTopPropSpinner, "Fus Top/Prop Spinner"},
+    {"Check5", FormId::cea, "Text2", "Label5", offsets::kColourFs50aCessnaWingStruts, "Wing/Struts"},
+    {"Check5", FormId::cea, "Text3", "Label7", offsets::kColourFs50aCessnaFusBotTailProp, "Fus Bot/Tail/Prop"},
+    {"Check7", FormId::lea, "Text1", "Label4", offsets::kColourFs50aLearjetFusVertStab, "Fus/Vert Stab"},
+    {"Check7", FormId::lea, "Text2", "Label5", offsets::kColourFs50aLearjetWingHorStEngMnts, "Wing/Hor St/Eng Mnts"},
+    {"Check7", FormId::lea, "Text3", "Label7", offsets::kColourFs50aLearjetNoseCone, "Nose Cone"},
+    {"Check7", FormId::lea, "Text4", "Label13", offsets::kColourFs50aLearjetSideStripe, "Side Stripe"},
+    {"Check7", FormId::lea, "Text5", "Label14", offsets::kColourFs50aLearjetWingTankFins, "Wing Tank Fins"},
+    {"Check6", FormId::le0, "Text1", "Label4", offsets::kColourFs50LearjetFusVertStab, "Fus/Vert Stab"},
+    {"Check6", FormId::le0, "Text2", "Label5", offsets::kColourFs50LearjetWingHorStEngMnts, "Wing/Hor St/Eng Mnts"},
+    {"Check6", FormId::le0, "Text3", "Label7", offsets::kColourFs50LearjetNoseCone, "Nose Cone"},
+    {"Check6", FormId::le0, "Text4", "Label13", offsets::kColourFs50LearjetSideStripe, "Side Stripe"},
+    {"Check6", FormId::le0, "Text5", "Label14", offsets::kColourFs50LearjetWingTankFins, "Wing Tank Fins"},
 };
+// clang-format on
 
 class ColourRowTest : public ::testing::TestWithParam<std::size_t> {};
 
@@ -119,7 +118,8 @@ TEST_P(ColourRowTest, ShowsTheStoredWordAsAColourAndWritesOnlyItsOwnWord) {
   ASSERT_EQ(s.active(), &s.form(row.form));
 
   forms::Form& form = s.form(row.form);
-  EXPECT_EQ(form.label(row.label).caption, Shown(ShownColour(WordAt(original, row.offset))));
+  EXPECT_EQ(form.label(row.label).caption,
+            Caption(ShownColour(WordAt(original, row.field.offset))));
   // The surface is named on the box's middle row, left of the box.
   const forms::Control& box = form.control(row.box);
   const std::string in_front =
@@ -132,10 +132,10 @@ TEST_P(ColourRowTest, ShowsTheStoredWordAsAColourAndWritesOnlyItsOwnWord) {
   s.type(std::to_string(colour));
 
   std::string expected = original;
-  PutWord(expected, row.offset, Stored(colour));
+  PutWord(expected, row.field.offset, Stored(colour));
   EXPECT_EQ(Difference(s.bytes(), expected), "");
-  EXPECT_EQ(WordAt(s.bytes(), row.offset), Stored(colour));
-  EXPECT_EQ(form.label(row.label).caption, Shown(colour));
+  EXPECT_EQ(WordAt(s.bytes(), row.field.offset), Stored(colour));
+  EXPECT_EQ(form.label(row.label).caption, Caption(colour));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllColourRows, ColourRowTest,
@@ -143,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(AllColourRows, ColourRowTest,
                          [](const ::testing::TestParamInfo<std::size_t>& p) {
                            const ColourRow& row = kColourRows[p.param];
                            return std::string(row.check_box) + "_" + row.box + "_at_" +
-                                  std::to_string(row.offset);
+                                  std::to_string(row.field.offset);
                          });
 
-// The colour-number rule both ways on ce0's first row (offset 172).
+// The colour-number rule both ways on ce0's first row.
 struct RoundTrip {
   const char* name;
   std::int16_t stored_before;
@@ -172,8 +172,9 @@ class ColourRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(ColourRoundTripTest, ShowsWritesAndReadsBackAsAColourNumber) {
   const RoundTrip& c = GetParam();
+  constexpr std::size_t kFuselageTop = offsets::kColourFs50CessnaFuselageTop.offset;
   std::string bytes = RandomBytes(1024, 3);
-  PutWord(bytes, 172, c.stored_before);
+  PutWord(bytes, kFuselageTop, c.stored_before);
   Session s(bytes);
   OpenColourForm(s, "Check4");
   forms::Label& label = s.form(FormId::ce0).label("Label4");
@@ -181,7 +182,7 @@ TEST_P(ColourRoundTripTest, ShowsWritesAndReadsBackAsAColourNumber) {
 
   s.click(FormId::ce0, "Text1");
   s.type(c.typed);
-  EXPECT_EQ(WordAt(s.bytes(), 172), c.stored_after);
+  EXPECT_EQ(WordAt(s.bytes(), kFuselageTop), c.stored_after);
   EXPECT_EQ(label.caption, c.shown_after);
 
   // RETURN, then the same plane again: the load steps read the word back.
@@ -201,21 +202,22 @@ class ColourScreens : public ::testing::Test {
 };
 
 TEST_F(ColourScreens, EveryDigitWritesAtOnceAndTheLabelFollows) {
+  constexpr std::size_t kFusWngStab = offsets::kColourDc9FusWngStab.offset;
   OpenColourForm(s, "Check1");
   forms::Label& label = s.form(FormId::D9).label("Label4");
   s.click(FormId::D9, "Text1");
 
   s.type("1");
-  EXPECT_EQ(WordAt(s.bytes(), 166), -4095);
+  EXPECT_EQ(WordAt(s.bytes(), kFusWngStab), -4095);
   EXPECT_EQ(label.caption, " 1");
   s.type("2");
-  EXPECT_EQ(WordAt(s.bytes(), 166), -4084);
+  EXPECT_EQ(WordAt(s.bytes(), kFusWngStab), -4084);
   EXPECT_EQ(label.caption, " 12");
 
   // An emptied box converts to 0, stored as -4096.
   s.press(Key::Backspace, 2);
   EXPECT_EQ(s.form(FormId::D9).text_box("Text1").text(), "");
-  EXPECT_EQ(WordAt(s.bytes(), 166), -4096);
+  EXPECT_EQ(WordAt(s.bytes(), kFusWngStab), -4096);
   EXPECT_EQ(label.caption, " 0");
 }
 
@@ -243,19 +245,20 @@ TEST_F(ColourScreens, AKeystrokeThatWouldOverflowBeepsAndWritesNothing) {
     EXPECT_EQ(s.beeps(), beeps + 1);
     EXPECT_EQ(ce0.text_box("Text1").text(), r.before);
     EXPECT_EQ(Difference(s.bytes(), before), "");
-    EXPECT_EQ(ce0.label("Label4").caption, Shown(std::stoi(r.before)));
+    EXPECT_EQ(ce0.label("Label4").caption, Caption(std::stoi(r.before)));
     EXPECT_EQ(s.active(), &ce0);
   }
   // The box goes on taking keys.
   s.press(Key::Backspace);
-  EXPECT_EQ(WordAt(s.bytes(), 172), Stored(-327));
+  EXPECT_EQ(WordAt(s.bytes(), offsets::kColourFs50CessnaFuselageTop.offset), Stored(-327));
 }
 
 TEST_F(ColourScreens, OnlyCe0ReadsAWordAgainWhenItsCurrentValueIsClicked) {
+  constexpr std::size_t kWingStruts = offsets::kColourFs50CessnaWingStruts.offset;
   std::string bytes = RandomBytes(1024, 5);
-  PutWord(bytes, 172, Stored(1));
-  PutWord(bytes, 174, Stored(5));
-  PutWord(bytes, 176, Stored(7));
+  PutWord(bytes, offsets::kColourFs50CessnaFuselageTop.offset, Stored(1));
+  PutWord(bytes, kWingStruts, Stored(5));
+  PutWord(bytes, offsets::kColourFs50CessnaFusBotStbsNoseGr.offset, Stored(7));
   Session session(bytes);
   OpenColourForm(session, "Check4");
   forms::Form& ce0 = session.form(FormId::ce0);
@@ -267,7 +270,7 @@ TEST_F(ColourScreens, OnlyCe0ReadsAWordAgainWhenItsCurrentValueIsClicked) {
   session.type("9");
   session.screens().hide(FormId::lea);
   ASSERT_EQ(session.active(), &ce0);
-  EXPECT_EQ(WordAt(session.bytes(), 174), Stored(9));
+  EXPECT_EQ(WordAt(session.bytes(), kWingStruts), Stored(9));
   EXPECT_EQ(ce0.label("Label5").caption, " 5");
 
   session.click(FormId::ce0, "Label5");
@@ -297,14 +300,16 @@ TEST_F(ColourScreens, OnlyCe0ReadsAWordAgainWhenItsCurrentValueIsClicked) {
   session.type("3");
   session.screens().hide(FormId::ce0);
   session.click(FormId::lea, "Label5");
-  EXPECT_EQ(WordAt(session.bytes(), 174), Stored(3));
+  EXPECT_EQ(WordAt(session.bytes(), kWingStruts), Stored(3));
   EXPECT_EQ(lea.label("Label5").caption, " 9");
 }
 
 TEST_F(ColourScreens, TheTwoLearjetFormsLookAlikeButWriteDifferentWords) {
   // One colour in every colour word, so that both forms show the same numbers.
   std::string bytes = RandomBytes(1024, 9);
-  for (std::size_t offset = 166; offset <= 182; offset += 2) PutWord(bytes, offset, Stored(4));
+  for (std::size_t offset = offsets::kColourDc9FusWngStab.offset;
+       offset <= offsets::kColourFs50aCessnaFusBotTailProp.offset; offset += 2)
+    PutWord(bytes, offset, Stored(4));
   Session session(bytes);
 
   OpenColourForm(session, "Check6");
@@ -315,21 +320,21 @@ TEST_F(ColourScreens, TheTwoLearjetFormsLookAlikeButWriteDifferentWords) {
   session.click(FormId::le0, "Command1");
 
   std::string expected = bytes;
-  PutWord(expected, 166, Stored(8));
+  PutWord(expected, offsets::kColourFs50LearjetFusVertStab.offset, Stored(8));
   EXPECT_EQ(Difference(session.bytes(), expected), "");
 
   OpenColourForm(session, "Check7");
   for (int r = 7; r <= 23; ++r) EXPECT_EQ(session.row(r), le0_rows[r - 7]) << "row " << r;
   session.click(FormId::lea, "Text1");
   session.type("8");
-  PutWord(expected, 172, Stored(8));
+  PutWord(expected, offsets::kColourFs50aLearjetFusVertStab.offset, Stored(8));
   EXPECT_EQ(Difference(session.bytes(), expected), "");
 }
 
 // Screen columns: the legend and the colour forms stand at column 8, their insides at 9.
 TEST_F(ColourScreens, TheLegendStandsAboveTheColourFormAndBothCoverTheChooser) {
   std::string bytes = RandomBytes(1024, 11);
-  PutWord(bytes, 172, Stored(5));
+  PutWord(bytes, offsets::kColourFs50CessnaFuselageTop.offset, Stored(5));
   Session session(bytes);
   OpenColourForm(session, "Check4");
 
@@ -417,8 +422,8 @@ TEST_F(ColourScreens, TheLegendDrawsEachNumberInItsOwnColour) {
 // D9 alone has its "CV" marker and current value on the row above each box.
 TEST_F(ColourScreens, D9ShowsItsCurrentValuesAboveItsTwoColumnsOfBoxes) {
   std::string bytes = RandomBytes(1024, 13);
-  PutWord(bytes, 166, Stored(2));
-  PutWord(bytes, 174, Stored(10));
+  PutWord(bytes, offsets::kColourDc9FusWngStab.offset, Stored(2));
+  PutWord(bytes, offsets::kColourDc9NightWindow.offset, Stored(10));
   Session session(bytes);
   OpenColourForm(session, "Check1");
   const std::string expected[] = {
@@ -558,7 +563,7 @@ TEST_F(ColourScreens, TheKeyboardAloneOpensAFormVisitsItsBoxesAndReturns) {
 
   ASSERT_EQ(lea.focused(), &lea.control("Text2"));
   s.type("6");
-  EXPECT_EQ(WordAt(s.bytes(), 174), Stored(6));
+  EXPECT_EQ(WordAt(s.bytes(), offsets::kColourFs50aLearjetWingHorStEngMnts.offset), Stored(6));
   s.press(Key::Tab, 4);  // RETURN
   s.press(Key::Enter);
   EXPECT_FALSE(s.shown(FormId::lea));

@@ -12,29 +12,26 @@
 #include <utility>
 #include <vector>
 
+#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor::screens {
 namespace {
 
+namespace offsets = testing::offsets;
+using forms::Utf8;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
 using testing::WordAt;
-
-enum class Kind {
-  Word,         // shown and typed as it is stored
-  Colour,       // shown and typed as the stored word plus 4096
-  Description,  // 256 bytes of text in an editor of its own
-};
 
 struct PlaneRowCase {
   const char* name;
   const char* menu_check;  // the menu's choice that leads there
   std::u32string plane;    // the check box that names the plane; empty on the power screens
   std::u32string label;    // the caption in front of the box; empty for a description
-  std::size_t offset;      // where the plane keeps the field
-  Kind kind;
+  offsets::Field field;    // where the plane keeps it: a word, a colour or a description
   bool value_above = false;  // the current value stands two rows above the caption (D9)
 };
 void PrintTo(const PlaneRowCase& c, std::ostream* os) { *os << c.name; }
@@ -46,50 +43,50 @@ constexpr const char* kText = "Check9";
 
 // clang-format off
 const PlaneRowCase kPlaneRows[] = {
-    {"ThrustFs50LearjetAndDc9", kThrust, U"", U"FS5.0 Lear/DC-9", 1628, Kind::Word},
-    {"ThrustFs50aLearjet", kThrust, U"", U"FS5.0a Lear", 1738, Kind::Word},
-    {"ThrustFs50aDc9", kThrust, U"", U"FS5.0a DC-9", 1732, Kind::Word},
-    {"HorsepowerFs50Cessna", kHorsepower, U"", U"FS5.0 Cessna", 1654, Kind::Word},
-    {"HorsepowerFs50aCessna", kHorsepower, U"", U"FS5.0a Cessna", 1764, Kind::Word},
-    {"HorsepowerFs50Camel", kHorsepower, U"", U"FS5.0 Camel", 1648, Kind::Word},
-    {"HorsepowerFs50aCamel", kHorsepower, U"", U"FS5.0a Camel", 1752, Kind::Word},
-    {"ColourDc9FusWngStab", kColours, U"DC-9", U"Fus/Wng/Stab", 166, Kind::Colour, true},
-    {"ColourDc9TailTriangle", kColours, U"DC-9", U"Tail Triang.", 168, Kind::Colour, true},
-    {"ColourDc9WindowStrip", kColours, U"DC-9", U"Window Strip", 170, Kind::Colour, true},
-    {"ColourDc9NightWindow", kColours, U"DC-9", U"Night Window", 174, Kind::Colour, true},
-    {"ColourDc9GearNoseEx", kColours, U"DC-9", U"Gear/Nose/Ex", 176, Kind::Colour, true},
-    {"ColourDc9Engines", kColours, U"DC-9", U"Engines", 180, Kind::Colour, true},
-    {"ColourSailplaneTop", kColours, U"Sailplane", U"Wing/Stab/Fus Top", 166, Kind::Colour},
-    {"ColourSailplaneBottom", kColours, U"Sailplane", U"Canopy/Fus Bottom", 168, Kind::Colour},
-    {"ColourCamelFuselage", kColours, U"Camel", U"Fuselage/Wings", 166, Kind::Colour},
-    {"ColourCamelTopCowl", kColours, U"Camel", U"Top Half Eng Cowl", 168, Kind::Colour},
-    {"ColourCamelBottomCowl", kColours, U"Camel", U"Bot Half Eng Cowl", 170, Kind::Colour},
-    {"ColourFs50CessnaTop", kColours, U"FS5.0 Cessna", U"Fuselage Top", 172, Kind::Colour},
-    {"ColourFs50CessnaWing", kColours, U"FS5.0 Cessna", U"Wing/Struts", 174, Kind::Colour},
-    {"ColourFs50CessnaBottom", kColours, U"FS5.0 Cessna", U"Fus Bot/Stbs/Nose Gr", 176, Kind::Colour},
-    {"ColourFs50aCessnaTop", kColours, U"FS5.0a Cessna", U"Fus Top/Prop Spinner", 178, Kind::Colour},
-    {"ColourFs50aCessnaWing", kColours, U"FS5.0a Cessna", U"Wing/Struts", 180, Kind::Colour},
-    {"ColourFs50aCessnaBottom", kColours, U"FS5.0a Cessna", U"Fus Bot/Tail/Prop", 182, Kind::Colour},
-    {"ColourFs50LearjetFuselage", kColours, U"FS5.0 Learjet", U"Fus/Vert Stab", 166, Kind::Colour},
-    {"ColourFs50LearjetWing", kColours, U"FS5.0 Learjet", U"Wing/Hor St/Eng Mnts", 168, Kind::Colour},
-    {"ColourFs50LearjetNose", kColours, U"FS5.0 Learjet", U"Nose Cone", 170, Kind::Colour},
-    {"ColourFs50LearjetStripe", kColours, U"FS5.0 Learjet", U"Side Stripe", 172, Kind::Colour},
-    {"ColourFs50LearjetFins", kColours, U"FS5.0 Learjet", U"Wing Tank Fins", 174, Kind::Colour},
-    {"ColourFs50aLearjetFuselage", kColours, U"FS5.0a Learjet", U"Fus/Vert Stab", 172, Kind::Colour},
-    {"ColourFs50aLearjetWing", kColours, U"FS5.0a Learjet", U"Wing/Hor St/Eng Mnts", 174, Kind::Colour},
-    {"ColourFs50aLearjetNose", kColours, U"FS5.0a Learjet", U"Nose Cone", 176, Kind::Colour},
-    {"ColourFs50aLearjetStripe", kColours, U"FS5.0a Learjet", U"Side Stripe", 178, Kind::Colour},
-    {"ColourFs50aLearjetFins", kColours, U"FS5.0a Learjet", U"Wing Tank Fins", 180, Kind::Colour},
-    {"DescriptionFs50Cessna", kText, U"FS5.0 Cessna", U"", 2171, Kind::Description},
-    {"DescriptionFs50aCessna", kText, U"FS5.0a Cessna", U"", 2281, Kind::Description},
-    {"DescriptionFs50Learjet", kText, U"FS5.0 Learjet", U"", 1861, Kind::Description},
-    {"DescriptionFs50aLearjet", kText, U"FS5.0a Learjet", U"", 1971, Kind::Description},
-    {"DescriptionFs50Dc9", kText, U"FS5.0 DC-9", U"", 1861, Kind::Description},
-    {"DescriptionFs50aDc9", kText, U"FS5.0a DC-9", U"", 1965, Kind::Description},
-    {"DescriptionFs50Sailplane", kText, U"FS5.0 Sailplane", U"", 1619, Kind::Description},
-    {"DescriptionFs50aSailplane", kText, U"FS5.0a Sailplane", U"", 1723, Kind::Description},
-    {"DescriptionFs50Camel", kText, U"FS5.0 Camel", U"", 2165, Kind::Description},
-    {"DescriptionFs50aCamel", kText, U"FS5.0a Camel", U"", 2269, Kind::Description},
+    {"ThrustFs50LearjetAndDc9", kThrust, U"", U"FS5.0 Lear/DC-9", offsets::kThrustFs50LearjetDc9},
+    {"ThrustFs50aLearjet", kThrust, U"", U"FS5.0a Lear", offsets::kThrustFs50aLearjet},
+    {"ThrustFs50aDc9", kThrust, U"", U"FS5.0a DC-9", offsets::kThrustFs50aDc9},
+    {"HorsepowerFs50Cessna", kHorsepower, U"", U"FS5.0 Cessna", offsets::kHorsepowerFs50Cessna},
+    {"HorsepowerFs50aCessna", kHorsepower, U"", U"FS5.0a Cessna", offsets::kHorsepowerFs50aCessna},
+    {"HorsepowerFs50Camel", kHorsepower, U"", U"FS5.0 Camel", offsets::kHorsepowerFs50Camel},
+    {"HorsepowerFs50aCamel", kHorsepower, U"", U"FS5.0a Camel", offsets::kHorsepowerFs50aCamel},
+    {"ColourDc9FusWngStab", kColours, U"DC-9", U"Fus/Wng/Stab", offsets::kColourDc9FusWngStab, true},
+    {"ColourDc9TailTriangle", kColours, U"DC-9", U"Tail Triang.", offsets::kColourDc9TailTriangle, true},
+    {"ColourDc9WindowStrip", kColours, U"DC-9", U"Window Strip", offsets::kColourDc9WindowStrip, true},
+    {"ColourDc9NightWindow", kColours, U"DC-9", U"Night Window", offsets::kColourDc9NightWindow, true},
+    {"ColourDc9GearNoseEx", kColours, U"DC-9", U"Gear/Nose/Ex", offsets::kColourDc9GearNoseEx, true},
+    {"ColourDc9Engines", kColours, U"DC-9", U"Engines", offsets::kColourDc9Engines, true},
+    {"ColourSailplaneTop", kColours, U"Sailplane", U"Wing/Stab/Fus Top", offsets::kColourSailplaneWingStabFusTop},
+    {"ColourSailplaneBottom", kColours, U"Sailplane", U"Canopy/Fus Bottom", offsets::kColourSailplaneCanopyFusBottom},
+    {"ColourCamelFuselage", kColours, U"Camel", U"Fuselage/Wings", offsets::kColourCamelFuselageWings},
+    {"ColourCamelTopCowl", kColours, U"Camel", U"Top Half Eng Cowl", offsets::kColourCamelTopHalfEngCowl},
+    {"ColourCamelBottomCowl", kColours, U"Camel", U"Bot Half Eng Cowl", offsets::kColourCamelBotHalfEngCowl},
+    {"ColourFs50CessnaTop", kColours, U"FS5.0 Cessna", U"Fuselage Top", offsets::kColourFs50CessnaFuselageTop},
+    {"ColourFs50CessnaWing", kColours, U"FS5.0 Cessna", U"Wing/Struts", offsets::kColourFs50CessnaWingStruts},
+    {"ColourFs50CessnaBottom", kColours, U"FS5.0 Cessna", U"Fus Bot/Stbs/Nose Gr", offsets::kColourFs50CessnaFusBotStbsNoseGr},
+    {"ColourFs50aCessnaTop", kColours, U"FS5.0a Cessna", U"Fus Top/Prop Spinner", offsets::kColourFs50aCessnaFusTopPropSpinner},
+    {"ColourFs50aCessnaWing", kColours, U"FS5.0a Cessna", U"Wing/Struts", offsets::kColourFs50aCessnaWingStruts},
+    {"ColourFs50aCessnaBottom", kColours, U"FS5.0a Cessna", U"Fus Bot/Tail/Prop", offsets::kColourFs50aCessnaFusBotTailProp},
+    {"ColourFs50LearjetFuselage", kColours, U"FS5.0 Learjet", U"Fus/Vert Stab", offsets::kColourFs50LearjetFusVertStab},
+    {"ColourFs50LearjetWing", kColours, U"FS5.0 Learjet", U"Wing/Hor St/Eng Mnts", offsets::kColourFs50LearjetWingHorStEngMnts},
+    {"ColourFs50LearjetNose", kColours, U"FS5.0 Learjet", U"Nose Cone", offsets::kColourFs50LearjetNoseCone},
+    {"ColourFs50LearjetStripe", kColours, U"FS5.0 Learjet", U"Side Stripe", offsets::kColourFs50LearjetSideStripe},
+    {"ColourFs50LearjetFins", kColours, U"FS5.0 Learjet", U"Wing Tank Fins", offsets::kColourFs50LearjetWingTankFins},
+    {"ColourFs50aLearjetFuselage", kColours, U"FS5.0a Learjet", U"Fus/Vert Stab", offsets::kColourFs50aLearjetFusVertStab},
+    {"ColourFs50aLearjetWing", kColours, U"FS5.0a Learjet", U"Wing/Hor St/Eng Mnts", offsets::kColourFs50aLearjetWingHorStEngMnts},
+    {"ColourFs50aLearjetNose", kColours, U"FS5.0a Learjet", U"Nose Cone", offsets::kColourFs50aLearjetNoseCone},
+    {"ColourFs50aLearjetStripe", kColours, U"FS5.0a Learjet", U"Side Stripe", offsets::kColourFs50aLearjetSideStripe},
+    {"ColourFs50aLearjetFins", kColours, U"FS5.0a Learjet", U"Wing Tank Fins", offsets::kColourFs50aLearjetWingTankFins},
+    {"DescriptionFs50Cessna", kText, U"FS5.0 Cessna", U"", offsets::kDescriptionFs50Cessna},
+    {"DescriptionFs50aCessna", kText, U"FS5.0a Cessna", U"", offsets::kDescriptionFs50aCessna},
+    {"DescriptionFs50Learjet", kText, U"FS5.0 Learjet", U"", offsets::kDescriptionFs50Learjet},
+    {"DescriptionFs50aLearjet", kText, U"FS5.0a Learjet", U"", offsets::kDescriptionFs50aLearjet},
+    {"DescriptionFs50Dc9", kText, U"FS5.0 DC-9", U"", offsets::kDescriptionFs50Dc9},
+    {"DescriptionFs50aDc9", kText, U"FS5.0a DC-9", U"", offsets::kDescriptionFs50aDc9},
+    {"DescriptionFs50Sailplane", kText, U"FS5.0 Sailplane", U"", offsets::kDescriptionFs50Sailplane},
+    {"DescriptionFs50aSailplane", kText, U"FS5.0a Sailplane", U"", offsets::kDescriptionFs50aSailplane},
+    {"DescriptionFs50Camel", kText, U"FS5.0 Camel", U"", offsets::kDescriptionFs50Camel},
+    {"DescriptionFs50aCamel", kText, U"FS5.0a Camel", U"", offsets::kDescriptionFs50aCamel},
 };
 // clang-format on
 
@@ -139,30 +136,20 @@ class ScreenText {
     return std::nullopt;
   }
 
-  std::string row(int r) const {
-    std::string out;
-    for (char32_t glyph : rows_[static_cast<std::size_t>(r)]) forms::AppendUtf8(out, glyph);
-    return out;
-  }
+  std::string row(int r) const { return Utf8(rows_[static_cast<std::size_t>(r)]); }
 
  private:
   static bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
   std::vector<std::u32string> rows_;
 };
 
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t glyph : text) forms::AppendUtf8(out, glyph);
-  return out;
-}
-
 // Random bytes, with a different word at every offset that a power or colour row uses, so
 // that a row reading or writing another plane's word shows.
 std::string PlaneFile() {
   std::string bytes = RandomBytes(4096, 1995);
   for (const PlaneRowCase& c : kPlaneRows)
-    if (c.kind != Kind::Description)
-      PutWord(bytes, c.offset, static_cast<std::int16_t>(1000 + c.offset));
+    if (c.field.kind != offsets::Kind::Text)
+      PutWord(bytes, c.field.offset, static_cast<std::int16_t>(1000 + c.field.offset));
   return bytes;
 }
 
@@ -181,12 +168,12 @@ TEST_P(PlaneRowTest, TheRowThePlaneNamesReadsAndWritesThatPlanesBytes) {
   }
 
   std::string expected = original;
-  if (c.kind == Kind::Description) {
+  if (c.field.kind == offsets::Kind::Text) {
     forms::TextBox& box = session.active()->text_box("Text1");
-    EXPECT_EQ(box.text(), original.substr(c.offset, 256));
+    EXPECT_EQ(box.text(), original.substr(c.field.offset, c.field.width));
     session.press(forms::Key::Insert);  // overtype, so that the 256 bytes stay 256
     session.type("Z");
-    expected[c.offset] = 'Z';
+    expected[c.field.offset] = 'Z';
     EXPECT_EQ(session.bytes(), expected);
     return;
   }
@@ -203,13 +190,14 @@ TEST_P(PlaneRowTest, TheRowThePlaneNamesReadsAndWritesThatPlanesBytes) {
   const int value_row = c.value_above ? row - 2 : row;
   const int value_col = c.value_above ? *box_left : *box_right + 1;
 
-  const std::int16_t stored = WordAt(original, c.offset);
-  const int shown = c.kind == Kind::Colour ? static_cast<std::int16_t>(stored + 4096) : stored;
+  const bool colour = c.field.kind == offsets::Kind::Colour;
+  const std::int16_t stored = WordAt(original, c.field.offset);
+  const int shown = colour ? static_cast<std::int16_t>(stored + 4096) : stored;
   EXPECT_EQ(before.number(value_row, value_col), shown) << before.row(value_row);
 
   session.click(row, *box_left + 1);
   session.type("321");
-  PutWord(expected, c.offset, static_cast<std::int16_t>(c.kind == Kind::Colour ? 321 - 4096 : 321));
+  PutWord(expected, c.field.offset, static_cast<std::int16_t>(colour ? 321 - 4096 : 321));
   EXPECT_EQ(session.bytes(), expected);
   const ScreenText after(session.compose());
   EXPECT_EQ(after.number(value_row, value_col), 321) << after.row(value_row);

@@ -3,8 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,21 +12,24 @@
 
 #include "air/air_file.hpp"
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor::screens {
 namespace {
 
+namespace offsets = testing::offsets;
 using forms::Key;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
 using testing::WithLayoutCode;
 
-constexpr std::size_t kNameOffset = 72;
-constexpr std::size_t kNameWidth = 30;
-constexpr std::size_t kReferenceOffset = 136;
-constexpr std::size_t kReferenceWidth = 12;
-constexpr std::size_t kDescriptionWidth = 256;
+// At LayoutCode 3.
+constexpr std::size_t kNameOffset = offsets::kPlaneName.offset;
+constexpr std::size_t kNameWidth = offsets::kPlaneName.width;
+constexpr std::size_t kReferenceOffset = offsets::kReferenceFile.offset;
+constexpr std::size_t kReferenceWidth = offsets::kReferenceFile.width;
+constexpr std::size_t kDescriptionWidth = offsets::kDescriptionWidth;
 
 // Screen positions of the boxes on `text` (the form fills the screen, its inside starts at
 // row 1, column 1).
@@ -77,61 +78,33 @@ std::string RowsText(const forms::Screen& screen, int first_row, int rows, int c
   return text;
 }
 
-// Opens the session's file again, as the start screen would, after making it readable only.
-// Root ignores permission bits, so there the file is made immutable as well; the flag is
-// taken off again before the session's directory is removed.
-class ReadOnlyFile {
+// The session's file made readable only and opened again, as the start screen would open it.
+class ReopenedReadOnly {
  public:
-  explicit ReadOnlyFile(Session& session) : path_(session.file_path()) {
+  explicit ReopenedReadOnly(Session& session) : file_(session.file_path()) {
     session.program().file.close();
-    chmod(path_.c_str(), 0444);
-    if (geteuid() == 0) immutable_ = SetImmutable(true);
-    session.program().file.open(path_);
+    session.program().file.open(session.file_path());
     read_only_ = session.program().file.access() == air::Access::ReadOnly;
   }
-  ~ReadOnlyFile() {
-    if (immutable_) SetImmutable(false);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   // False where the file system lets root write anyway (no immutable flag there).
   bool read_only() const { return read_only_; }
 
  private:
-  bool SetImmutable(bool on) const {
-    int fd = ::open(path_.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
-
-  std::string path_;
-  bool immutable_ = false;
+  testing::ReadOnlyFile file_;
   bool read_only_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The name and reference screen.
 
-struct LayoutCase {
-  std::int16_t layout_code;
-  std::size_t shift;
-};
-
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << "LayoutCode " << c.layout_code; }
+using LayoutCase = offsets::Layout;
 
 class NameAndReference : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(NameAndReference, ShowsTheFieldsAtTheShiftedOffsetsWithoutWriting) {
   const LayoutCase c = GetParam();
-  const std::string file = WithLayoutCode(RandomBytes(4096, 7), c.layout_code);
+  const std::string file = WithLayoutCode(RandomBytes(4096, 7), c.code);
   Session s(file);
   s.click(FormId::Chpar, "Check9");  // "Text" on the menu
   ASSERT_EQ(s.active(), &s.form(FormId::text));
@@ -143,7 +116,7 @@ TEST_P(NameAndReference, ShowsTheFieldsAtTheShiftedOffsetsWithoutWriting) {
 
 TEST_P(NameAndReference, OvertypingOneCharacterChangesExactlyThatByte) {
   const LayoutCase c = GetParam();
-  const std::string file = WithLayoutCode(RandomBytes(4096, 8), c.layout_code);
+  const std::string file = WithLayoutCode(RandomBytes(4096, 8), c.code);
   Session s(file);
   s.show(FormId::text);
   s.press(Key::Insert);  // overtype
@@ -164,7 +137,7 @@ TEST_P(NameAndReference, OvertypingOneCharacterChangesExactlyThatByte) {
 
 TEST_P(NameAndReference, InsertIntoAFullFieldIsRefusedWithABeep) {
   const LayoutCase c = GetParam();
-  std::string file = WithLayoutCode(RandomBytes(4096, 9), c.layout_code);
+  std::string file = WithLayoutCode(RandomBytes(4096, 9), c.code);
   // Full: the last byte of each field is not NUL, so no padding gives room.
   file[kNameOffset + c.shift + kNameWidth - 1] = 'n';
   file[kReferenceOffset + c.shift + kReferenceWidth - 1] = 'r';
@@ -182,17 +155,15 @@ TEST_P(NameAndReference, InsertIntoAFullFieldIsRefusedWithABeep) {
   EXPECT_EQ(Differences(file, s.bytes()), kNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(LayoutCodes, NameAndReference,
-                         ::testing::Values(LayoutCase{3, 0}, LayoutCase{4, 6}, LayoutCase{5, 12},
-                                           LayoutCase{7, 0}),
+INSTANTIATE_TEST_SUITE_P(LayoutCodes, NameAndReference, ::testing::ValuesIn(offsets::kLayouts),
                          [](const ::testing::TestParamInfo<LayoutCase>& test) {
-                           return "LayoutCode" + std::to_string(test.param.layout_code);
+                           return "LayoutCode" + std::to_string(test.param.code);
                          });
 
 // ---------------------------------------------------------------------------------------------
 // Typing into a text field whose end is padded with NUL bytes.
 
-constexpr std::size_t kCe5a = 2281;
+constexpr std::size_t kCe5a = offsets::kDescriptionFs50aCessna.offset;
 
 struct FieldEditCase {
   std::string_view name;
@@ -303,8 +274,8 @@ TEST(NameAndReferenceEdits, AShortFilesNameGrowsTowardsTheFieldsWidthKeepingItsN
 }
 
 TEST(NameAndReferenceEdits, DeletingTheLastCharacterLeavesANulThatTheNextShowingAgreesWith) {
-  const std::string file = WithLayoutCode(RandomBytes(4096, 10), 4);
-  const std::size_t ref = kReferenceOffset + 6;
+  const std::string file = WithLayoutCode(RandomBytes(4096, 10), offsets::kLayout4.code);
+  const std::size_t ref = offsets::kReferenceFile.at(offsets::kLayout4.shift);
   Session s(file);
   s.show(FormId::text);
   s.press(Key::Tab);
@@ -325,7 +296,7 @@ TEST(NameAndReferenceEdits, DeletingTheLastCharacterLeavesANulThatTheNextShowing
 
 TEST(NameAndReferenceEdits, DeletingEveryCharacterClearsTheField) {
   const std::string file = RandomBytes(4096, 11);
-  const std::size_t name = kNameOffset + air::LayoutShiftFor(testing::WordAt(file, 4));
+  const std::size_t name = offsets::kPlaneName.at(offsets::ShiftFor(testing::WordAt(file, 4)));
   Session s(file);
   s.show(FormId::text);
   s.press(Key::Delete, 40);
@@ -337,7 +308,7 @@ TEST(NameAndReferenceEdits, AShortFileGivesAShorterNameAndDoesNotGrowByTheFill) 
   const std::string file = WithLayoutCode(RandomBytes(80, 12), 3);
   Session s(file);
   s.show(FormId::text);
-  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(72));
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset));
   EXPECT_EQ(Box(s, FormId::text, "Text2").text(), "");
   EXPECT_EQ(Differences(file, s.bytes()), kNone);
 
@@ -376,13 +347,15 @@ TEST(NameAndReferenceEdits, BytesOfEveryValueAreHeldAndDrawnAsCodePage437) {
 }
 
 TEST(NameAndReferenceEdits, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
-  const std::string file = WithLayoutCode(RandomBytes(4096, 15), 4);
+  constexpr std::size_t kShift = offsets::kLayout4.shift;
+  const std::string file = WithLayoutCode(RandomBytes(4096, 15), offsets::kLayout4.code);
   Session s(file);
-  ReadOnlyFile read_only(s);
+  const ReopenedReadOnly read_only(s);
   if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
   s.show(FormId::text);
-  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + 6, kNameWidth));
-  EXPECT_EQ(Box(s, FormId::text, "Text2").text(), file.substr(kReferenceOffset + 6, 12));
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), file.substr(kNameOffset + kShift, kNameWidth));
+  EXPECT_EQ(Box(s, FormId::text, "Text2").text(),
+            file.substr(kReferenceOffset + kShift, kReferenceWidth));
   const app::ProgramExit exit = s.expect_exit([&] { s.press(Key::Delete); });
   EXPECT_EQ(exit.status, 255);
   EXPECT_EQ(exit.message, "Path/File access error");
@@ -516,16 +489,16 @@ struct EditorCase {
 };
 
 const EditorCase kEditors[] = {
-    {FormId::ce5a, "ce5a", "CE5A", "Check1", 2281, 27},
-    {FormId::le5a, "le5a", "LE5A", "Check2", 1971, 27},
-    {FormId::dc5a, "dc5a", "DC5A", "Check3", 1965, 27},
-    {FormId::sa5a, "sa5a", "SA5A", "Check4", 1723, 27},
-    {FormId::so5a, "so5a", "SO5A", "Check5", 2269, 27},
-    {FormId::ce50, "ce50", "CE50", "Check6", 2171, 28},
-    {FormId::le50, "le50", "LE50", "Check7", 1861, 27},
-    {FormId::dc50, "dc50", "DC50", "Check8", 1861, 27},
-    {FormId::sa50, "sa50", "SA50", "Check9", 1619, 27},
-    {FormId::so50, "so50", "SO50", "Check10", 2165, 27},
+    {FormId::ce5a, "ce5a", "CE5A", "Check1", offsets::kDescriptionFs50aCessna.offset, 27},
+    {FormId::le5a, "le5a", "LE5A", "Check2", offsets::kDescriptionFs50aLearjet.offset, 27},
+    {FormId::dc5a, "dc5a", "DC5A", "Check3", offsets::kDescriptionFs50aDc9.offset, 27},
+    {FormId::sa5a, "sa5a", "SA5A", "Check4", offsets::kDescriptionFs50aSailplane.offset, 27},
+    {FormId::so5a, "so5a", "SO5A", "Check5", offsets::kDescriptionFs50aCamel.offset, 27},
+    {FormId::ce50, "ce50", "CE50", "Check6", offsets::kDescriptionFs50Cessna.offset, 28},
+    {FormId::le50, "le50", "LE50", "Check7", offsets::kDescriptionFs50Learjet.offset, 27},
+    {FormId::dc50, "dc50", "DC50", "Check8", offsets::kDescriptionFs50Dc9.offset, 27},
+    {FormId::sa50, "sa50", "SA50", "Check9", offsets::kDescriptionFs50Sailplane.offset, 27},
+    {FormId::so50, "so50", "SO50", "Check10", offsets::kDescriptionFs50Camel.offset, 27},
 };
 
 void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
@@ -625,7 +598,7 @@ TEST_P(Editor, AReadOnlyFileIsShownAndItsFirstEditEndsTheProgram) {
   const EditorCase c = GetParam();
   const std::string file = File(4096, 25);
   Session s(file);
-  ReadOnlyFile read_only(s);
+  const ReopenedReadOnly read_only(s);
   if (!read_only.read_only()) GTEST_SKIP() << "the file system lets root write the file";
   Open(s);
   EXPECT_EQ(Box(s, c.id).text(), file.substr(c.offset, kDescriptionWidth));
@@ -764,6 +737,7 @@ TEST(DescriptionGlyphs, EveryByteValueIsHeldAndWrittenBackAsItWas) {
 // Editors and the file staying in step.
 
 TEST(EditorsInStep, Le50AndDc50AlwaysShowEachOthersEdits) {
+  constexpr std::size_t kShared = offsets::kDescriptionFs50Learjet.offset;  // and the DC-9's
   const std::string file = RandomBytes(4096, 40);
   Session s(file);
   s.show(FormId::text);
@@ -771,14 +745,14 @@ TEST(EditorsInStep, Le50AndDc50AlwaysShowEachOthersEdits) {
   s.show(FormId::dc50);  // straight over le50
   s.press(Key::Insert);
   s.type("D");
-  EXPECT_EQ(s.bytes()[1861], 'D');
+  EXPECT_EQ(s.bytes()[kShared], 'D');
 
   s.click(FormId::dc50, "Command1");  // DONE uncovers le50, which reads again
   ASSERT_EQ(s.active(), &s.form(FormId::le50));
   EXPECT_EQ(Box(s, FormId::le50).text()[0], 'D');
   s.press(Key::Right);
   s.type("L");
-  EXPECT_EQ(s.bytes().substr(1861, 2), "DL");
+  EXPECT_EQ(s.bytes().substr(kShared, 2), "DL");
 
   // The click on `text` puts it over le50; dc50 comes up over both and reads again.
   s.click(FormId::text, "Check8");
@@ -799,9 +773,10 @@ TEST(EditorsInStep, Le50AndDc50AlwaysShowEachOthersEdits) {
   EXPECT_EQ(Box(s, FormId::le50).text().substr(0, 3), "DLC");
   s.press(Key::Right);
   s.type("E");
-  EXPECT_EQ(s.bytes().substr(1861, 4), "DLCE");
-  EXPECT_EQ(Differences(file, s.bytes()), (std::vector<std::size_t>{1861, 1862, 1863, 1864}));
-  EXPECT_EQ(Box(s, FormId::le50).text(), s.bytes().substr(1861, kDescriptionWidth));
+  EXPECT_EQ(s.bytes().substr(kShared, 4), "DLCE");
+  EXPECT_EQ(Differences(file, s.bytes()),
+            (std::vector<std::size_t>{kShared, kShared + 1, kShared + 2, kShared + 3}));
+  EXPECT_EQ(Box(s, FormId::le50).text(), s.bytes().substr(kShared, kDescriptionWidth));
 }
 
 TEST(EditorsInStep, ReturnHidesTheEditorsThatStayLoaded) {
@@ -828,7 +803,7 @@ TEST(EditorsInStep, ReturnHidesTheEditorsThatStayLoaded) {
 
 TEST(EditorsInStep, AnotherFileOpenedAfterFilesIsWhatTextAndTheEditorsShow) {
   const std::string first = WithLayoutCode(RandomBytes(4096, 41), 3);
-  std::string second = WithLayoutCode(RandomBytes(4096, 42), 5);
+  std::string second = WithLayoutCode(RandomBytes(4096, 42), offsets::kLayout5.code);
   Session s(first, "TEST.AIR");
   testing::WriteFile(s.dir().file("OTHER.AIR"), second);
 
@@ -853,9 +828,10 @@ TEST(EditorsInStep, AnotherFileOpenedAfterFilesIsWhatTextAndTheEditorsShow) {
   ASSERT_EQ(s.active(), &s.form(FormId::Chpar));
 
   s.click(FormId::Chpar, "Check9");
-  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), second.substr(kNameOffset + 12, kNameWidth));
+  constexpr std::size_t kShift = offsets::kLayout5.shift;
+  EXPECT_EQ(Box(s, FormId::text, "Text1").text(), second.substr(kNameOffset + kShift, kNameWidth));
   EXPECT_EQ(Box(s, FormId::text, "Text2").text(),
-            second.substr(kReferenceOffset + 12, kReferenceWidth));
+            second.substr(kReferenceOffset + kShift, kReferenceWidth));
   s.click(FormId::text, "Check1");
   EXPECT_EQ(Box(s, FormId::ce5a).text(), second.substr(kCe5a, kDescriptionWidth));
   s.press(Key::Tab);  // from DONE, which kept the focus

@@ -3,25 +3,24 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <ostream>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor {
 namespace {
 
+namespace offsets = testing::offsets;
 using screens::FormId;
 using testing::Caption;
 using testing::PutWord;
@@ -57,79 +56,71 @@ std::set<std::size_t> WordBytes(std::initializer_list<std::size_t> offsets) {
   return bytes;
 }
 
-// Every value row of the seven screens, with the byte offsets the file format gives each
-// field (before LayoutShift for the rows that shift).
+// Every value row of the seven screens, with the bytes the file format gives its field.
 struct RowCase {
   const char* form_name;
   FormId form;
   const char* box;
   const char* label;
-  std::size_t first;   // the word a write goes to first (the only one for a single word)
-  std::size_t second;  // a tank pair's second word, the one shown; 0 for a single word
-  bool shifts;         // moves with LayoutShift
+  offsets::Field field;
 };
 inline void PrintTo(const RowCase& c, std::ostream* os) { *os << c.form_name << "." << c.box; }
 
 constexpr RowCase kRowCases[] = {
-    {"Engs", FormId::Engs, "Text1", "Label9", 234, 0, true},
-    {"Engs", FormId::Engs, "Text3", "Label11", 362, 0, true},
-    {"Fuel", FormId::Fuel, "Text1", "Label9", 222, 224, true},
-    {"Fuel", FormId::Fuel, "Text2", "Label10", 226, 228, true},
-    {"Acpr", FormId::Acpr, "Text1", "Label16", 322, 0, true},
-    {"Acpr", FormId::Acpr, "Text2", "Label17", 318, 0, true},
-    {"Acpr", FormId::Acpr, "Text3", "Label18", 348, 0, true},
-    {"Acpr", FormId::Acpr, "Text4", "Label19", 356, 0, true},
-    {"Cosu", FormId::Cosu, "Text1", "Label12", 278, 0, true},
-    {"Cosu", FormId::Cosu, "Text2", "Label13", 282, 0, true},
-    {"Cosu", FormId::Cosu, "Text3", "Label14", 284, 0, true},
-    {"Cosu", FormId::Cosu, "Text4", "Label15", 280, 0, true},
-    {"Manu", FormId::Manu, "Text1", "Label8", 364, 0, true},
-    {"Manu", FormId::Manu, "Text2", "Label9", 366, 0, true},
-    {"Manu", FormId::Manu, "Text3", "Label10", 368, 0, true},
-    {"thst", FormId::thst, "Text1", "Label16", 1628, 0, false},
-    {"thst", FormId::thst, "Text2", "Label17", 1738, 0, false},
-    {"thst", FormId::thst, "Text3", "Label18", 1732, 0, false},
-    {"Hpwr", FormId::Hpwr, "Text1", "Label16", 1654, 0, false},
-    {"Hpwr", FormId::Hpwr, "Text2", "Label17", 1764, 0, false},
-    {"Hpwr", FormId::Hpwr, "Text3", "Label18", 1648, 0, false},
-    {"Hpwr", FormId::Hpwr, "Text4", "Label19", 1752, 0, false},
+    {"Engs", FormId::Engs, "Text1", "Label9", offsets::kEngineCount},
+    {"Engs", FormId::Engs, "Text3", "Label11", offsets::kOverspeedWarning},
+    {"Fuel", FormId::Fuel, "Text1", "Label9", offsets::kMainTankCapacity},
+    {"Fuel", FormId::Fuel, "Text2", "Label10", offsets::kAuxTankCapacity},
+    {"Acpr", FormId::Acpr, "Text1", "Label16", offsets::kGearType},
+    {"Acpr", FormId::Acpr, "Text2", "Label17", offsets::kDryWeight},
+    {"Acpr", FormId::Acpr, "Text3", "Label18", offsets::kWingArea},
+    {"Acpr", FormId::Acpr, "Text4", "Label19", offsets::kCrashResistance},
+    {"Cosu", FormId::Cosu, "Text1", "Label12", offsets::kFlapsDrag},
+    {"Cosu", FormId::Cosu, "Text2", "Label13", offsets::kFlapsLift},
+    {"Cosu", FormId::Cosu, "Text3", "Label14", offsets::kSpoilerDrag},
+    {"Cosu", FormId::Cosu, "Text4", "Label15", offsets::kGearDrag},
+    {"Manu", FormId::Manu, "Text1", "Label8", offsets::kRollRate},
+    {"Manu", FormId::Manu, "Text2", "Label9", offsets::kPitchRate},
+    {"Manu", FormId::Manu, "Text3", "Label10", offsets::kYawRate},
+    {"thst", FormId::thst, "Text1", "Label16", offsets::kThrustFs50LearjetDc9},
+    {"thst", FormId::thst, "Text2", "Label17", offsets::kThrustFs50aLearjet},
+    {"thst", FormId::thst, "Text3", "Label18", offsets::kThrustFs50aDc9},
+    {"Hpwr", FormId::Hpwr, "Text1", "Label16", offsets::kHorsepowerFs50Cessna},
+    {"Hpwr", FormId::Hpwr, "Text2", "Label17", offsets::kHorsepowerFs50aCessna},
+    {"Hpwr", FormId::Hpwr, "Text3", "Label18", offsets::kHorsepowerFs50Camel},
+    {"Hpwr", FormId::Hpwr, "Text4", "Label19", offsets::kHorsepowerFs50aCamel},
 };
-
-std::size_t ShownOffset(const RowCase& row, int shift) {
-  const std::size_t offset = row.second != 0 ? row.second : row.first;
-  return offset + static_cast<std::size_t>(row.shifts ? shift : 0);
-}
 
 // A layout variant and the value typed into a box of a file of that variant.
 struct LayoutCase {
-  std::int16_t code;
-  int shift;
+  offsets::Layout layout;
   const char* typed;
   std::int16_t value;
 };
-inline void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "LayoutCode " << c.code; }
+inline void PrintTo(const LayoutCase& c, std::ostream* os) { PrintTo(c.layout, os); }
 
 constexpr LayoutCase kLayouts[] = {
-    {3, 0, "1234", 1234},
-    {4, 6, "-77", -77},
-    {5, 12, "32767", 32767},
-    {7, 0, "-32768", -32768},
+    {offsets::kLayout3, "1234", 1234},
+    {offsets::kLayout4, "-77", -77},
+    {offsets::kLayout5, "32767", 32767},
+    {offsets::kLayout7, "-32768", -32768},
 };
 
 class ValueRowTest : public ::testing::TestWithParam<std::tuple<RowCase, LayoutCase>> {};
 
 TEST_P(ValueRowTest, TypingWritesExactlyTheRowsBytesAndShowsTheValue) {
-  const auto& [row, layout] = GetParam();
-  const std::size_t shift = static_cast<std::size_t>(row.shifts ? layout.shift : 0);
-  const std::size_t first = row.first + shift;
+  const auto& [row, typing] = GetParam();
+  const offsets::Layout layout = typing.layout;
+  const std::size_t first = row.field.at(layout.shift);
+  const std::size_t second = row.field.second_at(layout.shift);
+  const bool pair = row.field.kind == offsets::Kind::Pair;
   std::string original = WithLayoutCode(
-      RandomBytes(4096, static_cast<std::uint32_t>(row.first * 16 + layout.code)), layout.code);
+      RandomBytes(4096, static_cast<std::uint32_t>(row.field.offset * 16 + layout.code)),
+      layout.code);
   // Both bytes of each word differ from the value about to be typed, and a pair's two words
   // from each other, so that a missed or misplaced byte shows.
-  PutWord(original, first, static_cast<std::int16_t>(layout.value ^ 0x0101));
-  if (row.second != 0) {
-    PutWord(original, row.second + shift, static_cast<std::int16_t>(layout.value ^ 0x0202));
-  }
+  PutWord(original, first, static_cast<std::int16_t>(typing.value ^ 0x0101));
+  if (pair) PutWord(original, second, static_cast<std::int16_t>(typing.value ^ 0x0202));
 
   Session session(original);
   session.show(row.form);
@@ -139,29 +130,29 @@ TEST_P(ValueRowTest, TypingWritesExactlyTheRowsBytesAndShowsTheValue) {
   for (const RowCase& other : kRowCases) {
     if (other.form != row.form) continue;
     EXPECT_EQ(form.label(other.label).caption,
-              Caption(WordAt(original, ShownOffset(other, layout.shift))))
+              Caption(WordAt(original, other.field.shown_at(layout.shift))))
         << other.label;
   }
   EXPECT_EQ(session.bytes(), original);
 
   session.click(row.form, row.box);
   ASSERT_EQ(form.focused(), &form.control(row.box));
-  session.type(layout.typed);
+  session.type(typing.typed);
 
   const std::string after = session.bytes();
-  if (row.second != 0) {
-    EXPECT_EQ(ChangedBytes(original, after), WordBytes({first, row.second + shift}));
-    EXPECT_EQ(WordAt(after, row.second + shift), layout.value);
+  if (pair) {
+    EXPECT_EQ(ChangedBytes(original, after), WordBytes({first, second}));
+    EXPECT_EQ(WordAt(after, second), typing.value);
   } else {
     EXPECT_EQ(ChangedBytes(original, after), WordBytes({first}));
   }
-  EXPECT_EQ(WordAt(after, first), layout.value);
-  EXPECT_EQ(form.label(row.label).caption, Caption(layout.value));
+  EXPECT_EQ(WordAt(after, first), typing.value);
+  EXPECT_EQ(form.label(row.label).caption, Caption(typing.value));
   // The other rows' labels keep what the showing put there.
   for (const RowCase& other : kRowCases) {
     if (other.form != row.form || std::string_view(other.box) == row.box) continue;
     EXPECT_EQ(form.label(other.label).caption,
-              Caption(WordAt(original, ShownOffset(other, layout.shift))))
+              Caption(WordAt(original, other.field.shown_at(layout.shift))))
         << other.label;
   }
 }
@@ -169,7 +160,7 @@ TEST_P(ValueRowTest, TypingWritesExactlyTheRowsBytesAndShowsTheValue) {
 std::string RowCaseName(const ::testing::TestParamInfo<ValueRowTest::ParamType>& param) {
   const RowCase& row = std::get<0>(param.param);
   return std::string(row.form_name) + "_" + row.box + "_LayoutCode" +
-         std::to_string(std::get<1>(param.param).code);
+         std::to_string(std::get<1>(param.param).layout.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRowEveryLayout, ValueRowTest,
@@ -192,8 +183,8 @@ struct DrawnRow {
 // The engines screen is one column narrower than the menu, whose right edge stays in sight.
 TEST(ValueScreens, EngsDrawsItsControlsWhereTheTableHasThem) {
   std::string bytes = WithLayoutCode(RandomBytes(4096, 2), 3);
-  PutWord(bytes, 234, 2);
-  PutWord(bytes, 362, 498);
+  PutWord(bytes, offsets::kEngineCount.offset, 2);
+  PutWord(bytes, offsets::kOverspeedWarning.offset, 498);
   Session session(bytes);
   session.show(FormId::Engs);
   const DrawnRow kRows[] = {
@@ -214,9 +205,9 @@ TEST(ValueScreens, EngsDrawsItsControlsWhereTheTableHasThem) {
 
 TEST(ValueScreens, ThstDrawsItsControlsWhereTheTableHasThem) {
   std::string bytes = WithLayoutCode(RandomBytes(4096, 3), 3);
-  PutWord(bytes, 1628, 10000);
-  PutWord(bytes, 1738, -1);
-  PutWord(bytes, 1732, 0);
+  PutWord(bytes, offsets::kThrustFs50LearjetDc9.offset, 10000);
+  PutWord(bytes, offsets::kThrustFs50aLearjet.offset, -1);
+  PutWord(bytes, offsets::kThrustFs50aDc9.offset, 0);
   Session session(bytes);
   session.show(FormId::thst);
   const DrawnRow kRows[] = {
@@ -291,9 +282,9 @@ const SequenceCase kSequences[] = {
 
 class ValueKeystrokeTest : public ::testing::TestWithParam<SequenceCase> {};
 
-// DryWeight on the aircraft properties screen, at 318 with LayoutCode 3.
+// DryWeight on the aircraft properties screen, with LayoutCode 3.
 TEST_P(ValueKeystrokeTest, EachKeystrokeWritesAtOnceOrIsRefused) {
-  constexpr std::size_t kDryWeight = 318;
+  constexpr std::size_t kDryWeight = offsets::kDryWeight.offset;
   std::string original = WithLayoutCode(RandomBytes(4096, 7), 3);
   PutWord(original, kDryWeight, 0x5A5A);
   Session session(original);
@@ -335,26 +326,28 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ValueKeystrokeTest, ::testing::ValuesIn(kSeq
                          SequenceName);
 
 TEST(ValueScreens, OvertypingADigitWithItselfWritesItAgain) {
+  constexpr std::size_t kEngines = offsets::kEngineCount.offset;
   Session session(WithLayoutCode(RandomBytes(4096, 8), 3));
   session.show(FormId::Engs);
   session.type("7");
-  ASSERT_EQ(WordAt(session.bytes(), 234), 7);
+  ASSERT_EQ(WordAt(session.bytes(), kEngines), 7);
   // Someone else's change to the file, which only a fresh write undoes.
-  PokeWord(session.file_path(), 234, 99);
-  ASSERT_EQ(WordAt(session.bytes(), 234), 99);
+  PokeWord(session.file_path(), kEngines, 99);
+  ASSERT_EQ(WordAt(session.bytes(), kEngines), 99);
 
   session.press(forms::Key::Home);
   session.press(forms::Key::Insert);
   ASSERT_FALSE(session.app().insert_mode());
   session.type("7");
   EXPECT_EQ(session.form(FormId::Engs).text_box("Text1").text(), "7");
-  EXPECT_EQ(WordAt(session.bytes(), 234), 7);
+  EXPECT_EQ(WordAt(session.bytes(), kEngines), 7);
 }
 
 TEST(ValueScreens, FuelStartsWithABlankAndShowingWritesNothing) {
+  constexpr offsets::Field kMainTanks = offsets::kMainTankCapacity;
   std::string original = WithLayoutCode(RandomBytes(4096, 9), 3);
-  PutWord(original, 222, 10);
-  PutWord(original, 224, 20);
+  PutWord(original, kMainTanks.offset, 10);
+  PutWord(original, kMainTanks.second, 20);
   Session session(original);
   session.show(FormId::Fuel);
   forms::Form& form = session.form(FormId::Fuel);
@@ -365,8 +358,8 @@ TEST(ValueScreens, FuelStartsWithABlankAndShowingWritesNothing) {
 
   // Text1 has the focus; the blank stays in the text and does not hinder the number.
   session.type("100");
-  EXPECT_EQ(WordAt(session.bytes(), 222), 100);
-  EXPECT_EQ(WordAt(session.bytes(), 224), 100);
+  EXPECT_EQ(WordAt(session.bytes(), kMainTanks.offset), 100);
+  EXPECT_EQ(WordAt(session.bytes(), kMainTanks.second), 100);
   EXPECT_EQ(form.label("Label9").caption, " 100");
 }
 
@@ -382,8 +375,8 @@ struct PairCase {
 inline void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 const PairCase kPairs[] = {
-    {"MainTanks", "Text1", 3, 222},
-    {"AuxTanksOfLayoutCode4", "Text2", 4, 226 + 6},
+    {"MainTanks", "Text1", 3, offsets::kMainTankCapacity.at(offsets::kLayout3.shift)},
+    {"AuxTanksOfLayoutCode4", "Text2", 4, offsets::kAuxTankCapacity.at(offsets::kLayout4.shift)},
 };
 
 class TankPairTest : public ::testing::TestWithParam<PairCase> {};
@@ -422,8 +415,8 @@ TEST(ValueScreens, AWordPastTheEndReadsZeroAndAWriteExtendsTheFile) {
   session.click(FormId::Hpwr, "Text3");
   session.type("5");
   const std::string after = session.bytes();
-  ASSERT_EQ(after.size(), 1650u);
-  EXPECT_EQ(WordAt(after, 1648), 5);
+  ASSERT_EQ(after.size(), offsets::kHorsepowerFs50Camel.offset + 2);
+  EXPECT_EQ(WordAt(after, offsets::kHorsepowerFs50Camel.offset), 5);
 }
 
 // --- Navigation ---------------------------------------------------------------------------
@@ -536,14 +529,15 @@ TEST_P(ValueScreenTest, ShowingAgainReadsTheFileOpenNow) {
 
   // FILES, then another file of another layout variant.
   session.program().file.close();
-  const std::string second = WithLayoutCode(RandomBytes(4096, 12), 5);
+  const std::string second = WithLayoutCode(RandomBytes(4096, 12), offsets::kLayout5.code);
   WriteFile(session.dir().file("OTHER.AIR"), second);
   session.program().file.open("OTHER.AIR");
 
   session.show(c.form);
   EXPECT_EQ(form.text_box(first_row.box).text(), typed);
   for (const RowCase* row : rows) {
-    EXPECT_EQ(form.label(row->label).caption, Caption(WordAt(second, ShownOffset(*row, 12))))
+    EXPECT_EQ(form.label(row->label).caption,
+              Caption(WordAt(second, row->field.shown_at(offsets::kLayout5.shift))))
         << row->label;
   }
   EXPECT_EQ(testing::ReadFile(session.dir().file("OTHER.AIR")), second);
@@ -552,7 +546,7 @@ TEST_P(ValueScreenTest, ShowingAgainReadsTheFileOpenNow) {
   session.press(forms::Key::End);
   session.type("1");
   const std::string text = form.text_box(first_row.box).text();
-  const std::size_t at = first_row.first + (first_row.shifts ? 12u : 0u);
+  const std::size_t at = first_row.field.at(offsets::kLayout5.shift);
   EXPECT_EQ(WordAt(testing::ReadFile(session.dir().file("OTHER.AIR")), at), 31) << text;
   EXPECT_EQ(testing::ReadFile(session.file_path()), first_file);
 }
@@ -562,49 +556,6 @@ std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenScreens, ValueScreenTest, ::testing::ValuesIn(kScreens), ScreenName);
-
-// --- A file that could be opened only for reading -----------------------------------------
-
-// Root writes through permission bits, so the file is also made immutable, which the open's
-// read-write and write-only attempts cannot pass either.
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
-    ::chmod(path_.c_str(), 0444);
-    if (::geteuid() != 0) {
-      ok_ = true;
-      return;
-    }
-    const int fd = ::open(path_.c_str(), O_RDONLY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    if (fd >= 0) ::close(fd);
-    ok_ = immutable_;
-  }
-  ~ReadOnlyFile() {
-    if (immutable_) {
-      const int fd = ::open(path_.c_str(), O_RDONLY);
-      int flags = 0;
-      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-      }
-      if (fd >= 0) ::close(fd);
-    }
-    ::chmod(path_.c_str(), 0644);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string path_;
-  bool immutable_ = false;
-  bool ok_ = false;
-};
 
 struct ModuleCase {
   const char* module;
@@ -625,11 +576,11 @@ class ValueReadOnlyTest : public ::testing::TestWithParam<ModuleCase> {};
 
 TEST_P(ValueReadOnlyTest, ShowsTheFileAndEndsAtTheFirstKeystroke) {
   const ModuleCase& c = GetParam();
-  const std::string original = WithLayoutCode(RandomBytes(4096, 13), 4);
+  const std::string original = WithLayoutCode(RandomBytes(4096, 13), offsets::kLayout4.code);
   Session session(original);
   session.program().file.close();
-  ReadOnlyFile read_only(session.file_path());
-  if (!read_only.ok()) GTEST_SKIP() << "the file cannot be made read-only for this user";
+  const testing::ReadOnlyFile read_only(session.file_path());
+  if (!read_only.active()) GTEST_SKIP() << "the file cannot be made read-only for this user";
   session.program().file.open("TEST.AIR");
   ASSERT_EQ(session.program().file.access(), air::Access::ReadOnly);
 
@@ -637,7 +588,8 @@ TEST_P(ValueReadOnlyTest, ShowsTheFileAndEndsAtTheFirstKeystroke) {
   forms::Form& form = session.form(c.form);
   for (const RowCase& row : kRowCases) {
     if (row.form != c.form) continue;
-    EXPECT_EQ(form.label(row.label).caption, Caption(WordAt(original, ShownOffset(row, 6))));
+    EXPECT_EQ(form.label(row.label).caption,
+              Caption(WordAt(original, row.field.shown_at(offsets::kLayout4.shift))));
   }
   session.click(c.form, c.box);
   const app::ProgramExit exit = session.expect_exit([&] { session.type("1"); });

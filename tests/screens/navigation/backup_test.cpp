@@ -5,9 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -152,33 +151,21 @@ class UnwritableDirectory : public FailingDirectory {
       by_mode_ = true;
       return chmod(path_.c_str(), 0555) == 0;
     }
-    fd_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int flags = 0;
-    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
-      skip = std::string("cannot read the directory's attributes: ") + std::strerror(errno);
+    immutable_.emplace(path_);
+    if (const int error = immutable_->set(); error != 0) {
+      skip = std::string("cannot make a directory immutable here: ") + std::strerror(error);
+      immutable_.reset();
       return false;
     }
-    flags |= FS_IMMUTABLE_FL;
-    if (ioctl(fd_, FS_IOC_SETFLAGS, &flags) != 0) {
-      skip = std::string("cannot make a directory immutable here: ") + std::strerror(errno);
-      return false;
-    }
-    immutable_ = true;
     return true;
   }
   void lift() override {
     if (by_mode_) chmod(path_.c_str(), 0755);
     by_mode_ = false;
     if (immutable_) {
-      int flags = 0;
-      if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        EXPECT_EQ(ioctl(fd_, FS_IOC_SETFLAGS, &flags), 0);
-      }
-      immutable_ = false;
+      EXPECT_EQ(immutable_->clear(), 0);
+      immutable_.reset();
     }
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
   }
   std::string reason() const override {
     return by_mode_ ? "creating the copy: Permission denied"
@@ -187,9 +174,8 @@ class UnwritableDirectory : public FailingDirectory {
 
  private:
   std::string path_;
-  int fd_ = -1;
   bool by_mode_ = false;
-  bool immutable_ = false;
+  std::optional<testing::ImmutableFlag> immutable_;
 };
 
 class FullDisk : public FailingDirectory {

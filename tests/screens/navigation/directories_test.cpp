@@ -55,36 +55,13 @@ void SortIgnoringCase(std::vector<std::string>& names) {
 
 // A run of the program started in a directory, driven through the start screen's lists.
 // It asserts nothing itself, so that it also serves a child that has given up root.
-class ListsRun {
+class ListsRun : public testing::HeadlessRun {
  public:
-  // Started in `where`, or in the directory that the relative steps lead to from there.
-  explicit ListsRun(const std::string& where, const std::vector<std::string>& steps = {})
-      : previous_(Cwd()) {
-    if (chdir(where.c_str()) != 0) throw std::runtime_error("cannot enter " + where);
-    for (const std::string& step : steps)
-      if (chdir(step.c_str()) != 0) throw std::runtime_error("cannot enter " + step);
-    program_ = std::make_unique<app::Program>([this] { return now_; });
-    outside_.attach(program_->app);
-    program_->start();
-  }
-  ~ListsRun() {
-    program_.reset();
-    if (chdir(previous_.c_str()) != 0) std::perror("chdir back");
-  }
-  ListsRun(const ListsRun&) = delete;
-  ListsRun& operator=(const ListsRun&) = delete;
+  using HeadlessRun::HeadlessRun;
 
-  app::Program& program() { return *program_; }
-  forms::Application& app() { return program_->app; }
-  int beeps() const { return outside_.beeps(); }
-  forms::Form& testform() { return program_->screens.form(FormId::Testform); }
+  forms::Form& testform() { return form(FormId::Testform); }
   forms::DirList& dirs() { return testform().dir_list("Dir1"); }
   forms::FileList& files() { return testform().file_list("File1"); }
-
-  void press(Key key, int times = 1) {
-    for (int i = 0; i < times; ++i) app().key(forms::Press(key));
-  }
-  void type(char32_t ch) { app().key(forms::Type(ch)); }
 
   void focus_dirs() { testform().focus(dirs()); }
   void focus_files() { testform().focus(files()); }
@@ -140,12 +117,6 @@ class ListsRun {
       wrong += "the current directory is " + Cwd() + " but Dir1 shows " + dirs().path() + "\n";
     return wrong;
   }
-
- private:
-  std::string previous_;
-  std::chrono::milliseconds now_{5000000};
-  testing::OutsideForms outside_;
-  std::unique_ptr<app::Program> program_;
 };
 
 void MakeDir(const std::string& path, mode_t mode = 0755) {
@@ -417,11 +388,7 @@ TEST_F(Directories, StartedInADirectoryThatCannotBeReadTheWayUpStaysOpen) {
 
 // A directory list entry as the screen shows it (a one-cell frame, 15 cells inside).
 std::string ShownEntry(ListsRun& run, int entry) {
-  forms::Screen screen;
-  run.app().compose(screen);
-  const forms::Form& form = run.testform();
-  return screen.row_text(form.row + 1 + run.dirs().row + 1 + entry,
-                         form.col + 1 + run.dirs().col + 1, run.dirs().width - 2);
+  return testing::ListRowText(run.compose(), run.testform(), run.dirs(), entry);
 }
 
 TEST_F(Directories, StartedPastPathMaxBothListsShowTheDirectoryAndEveryWayOut) {

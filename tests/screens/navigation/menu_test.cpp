@@ -8,10 +8,12 @@
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
+#include "support/field_offsets.hpp"
 
 namespace veldanor {
 namespace {
 
+namespace offsets = testing::offsets;
 using forms::Key;
 using screens::FormId;
 using testing::Session;
@@ -181,8 +183,8 @@ TEST(Menu, FilesOverAShownEnginesScreenTakesTheScreenAwayToo) {
   session.click(FormId::Chpar, "Check1");
   EXPECT_EQ(session.active(), &session.form(FormId::Engs));
   EXPECT_EQ(session.form(FormId::Engs).label("Label9").caption,
-            air::WordToText(testing::WordAt(before, 234 + static_cast<std::size_t>(
-                                                          session.program().file.layout_shift()))));
+            air::WordToText(testing::WordAt(
+                before, offsets::kEngineCount.at(offsets::ShiftFor(testing::WordAt(before, 4))))));
 }
 
 TEST(Menu, MarksAndFocusSurviveFilesAndTheNextOpen) {

@@ -33,17 +33,11 @@ using testing::Repeat;
 using testing::Cwd;
 using testing::RealPath;
 
-std::string Trim(const std::string& text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A whole run with no file open, started in a directory of the test's making. Every .AIR
 // file has its own length, so the open file tells which one was opened.
 class StartScreen : public ::testing::Test {
  protected:
-  StartScreen() : root_(RealPath(dir_.path())), previous_(Cwd()) {
+  StartScreen() : root_(RealPath(dir_.path())) {
     Put("apple.air", 11);
     Put("B.AIR", 22);
     Put("c.Air", 33);
@@ -58,46 +52,30 @@ class StartScreen : public ::testing::Test {
     Put("Sub/OTHER.AIR", 88);
   }
 
-  ~StartScreen() override {
-    program_.reset();
-    if (chdir(previous_.c_str()) != 0) std::perror("chdir back");
-  }
-
   void Put(const std::string& name, std::size_t size) {
     WriteFile(root_ + "/" + name, std::string(size, 'x'));
   }
   void Dir(const std::string& name) { std::filesystem::create_directory(root_ + "/" + name); }
 
   // Starts the program as from a shell in the directory.
-  void Start(const std::string& where) {
-    ASSERT_EQ(chdir(where.c_str()), 0);
-    program_ = std::make_unique<app::Program>([this] { return now_; });
-    outside_.attach(program_->app);
-    program_->start();
-  }
+  void Start(const std::string& where) { run_.emplace(where); }
   void Start() { Start(root_); }
 
-  app::Program& program() { return *program_; }
-  forms::Application& app() { return program_->app; }
-  forms::Form& form(FormId id) { return program_->screens.form(id); }
+  testing::HeadlessRun& run() { return *run_; }
+  app::Program& program() { return run().program(); }
+  forms::Application& app() { return run().app(); }
+  forms::Form& form(FormId id) { return run().form(id); }
   forms::Form& testform() { return form(FormId::Testform); }
   forms::DirList& dirs() { return testform().dir_list("Dir1"); }
   forms::FileList& files() { return testform().file_list("File1"); }
   bool active(FormId id) { return app().active() == &form(id); }
 
-  void press(Key key, int times = 1) {
-    for (int i = 0; i < times; ++i) app().key(forms::Press(key));
-  }
-  void type(char32_t ch) { app().key(forms::Type(ch)); }
-  void click(int row, int col) { app().mouse_press(row, col); }
+  void press(Key key, int times = 1) { run().press(key, times); }
+  void type(char32_t ch) { run().type(ch); }
+  void click(int row, int col) { run().click(row, col); }
 
-  // Screen position of a visible list entry (the list has a one-cell frame).
-  std::pair<int, int> EntryCell(const forms::ListBase& list, int visible_row) {
-    return {testform().row + 1 + list.row + 1 + visible_row,
-            testform().col + 1 + list.col + list.width / 2};
-  }
   void click_entry(const forms::ListBase& list, int visible_row) {
-    auto [r, c] = EntryCell(list, visible_row);
+    auto [r, c] = testing::ListEntryCell(testform(), list, visible_row);
     click(r, c);
   }
   void double_click_entry(const forms::ListBase& list, int visible_row) {
@@ -105,19 +83,14 @@ class StartScreen : public ::testing::Test {
     click_entry(list, visible_row);
   }
 
-  forms::Screen compose() {
-    forms::Screen screen;
-    app().compose(screen);
-    return screen;
-  }
+  forms::Screen compose() { return run().compose(); }
 
   // The entries of a list as the user reads them on the screen, blanks trimmed.
   std::vector<std::string> Shown(const forms::ListBase& list) {
     forms::Screen screen = compose();
     std::vector<std::string> entries;
     for (int r = 0; r < list.height - 2; ++r) {
-      std::string text = Trim(screen.row_text(testform().row + 1 + list.row + 1 + r,
-                                              testform().col + 1 + list.col + 1, list.width - 2));
+      std::string text = testing::TrimBlanks(testing::ListRowText(screen, testform(), list, r));
       if (text.empty()) break;
       entries.push_back(text);
     }
@@ -161,10 +134,7 @@ class StartScreen : public ::testing::Test {
 
   TempDir dir_;
   std::string root_;
-  std::string previous_;
-  std::chrono::milliseconds now_{5000000};
-  testing::OutsideForms outside_;
-  std::unique_ptr<app::Program> program_;
+  std::optional<testing::HeadlessRun> run_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -428,7 +398,7 @@ TEST_F(StartScreen, ClicksThatAreNoDoubleClickOpenNothing) {
   click_entry(files(), 0);
   click_entry(files(), 2);  // another entry
   EXPECT_EQ(files().file_name(), "c.Air");
-  now_ += forms::kDoubleClickInterval + std::chrono::milliseconds(1);
+  run().advance(forms::kDoubleClickInterval + std::chrono::milliseconds(1));
   click_entry(files(), 2);  // the same entry, too late
   ExpectNothingOpened();
 }
@@ -445,14 +415,14 @@ TEST_F(StartScreen, AFileRemovedAfterItWasListedIsCreatedEmpty) {
 TEST_F(StartScreen, EnterOrDoubleClickOnAnEmptyListDoesNothing) {
   Start(root_ + "/alpha");
   ASSERT_EQ(files().count(), 0);
-  const int beeps = outside_.beeps();
+  const int beeps = run().beeps();
   press(Key::Enter);
   ExpectNothingOpened();
   double_click_entry(files(), 0);
   ExpectNothingOpened();
   // Nothing was entered either.
   EXPECT_EQ(Cwd(), root_ + "/alpha");
-  EXPECT_EQ(outside_.beeps(), beeps);
+  EXPECT_EQ(run().beeps(), beeps);
 }
 
 TEST_F(StartScreen, OtherKeysOfTheFileListOpenNothing) {
@@ -522,11 +492,11 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
   HighlightDir(root_ + "/Gone");
   const std::vector<std::string> dirs_before = Shown(dirs()), files_before = Shown(files());
   std::filesystem::remove(root_ + "/Gone");
-  const int beeps = outside_.beeps();
+  const int beeps = run().beeps();
 
   const int gone = DirEntry(root_ + "/Gone");
   press(Key::Enter);
-  EXPECT_EQ(outside_.beeps(), beeps + 1);
+  EXPECT_EQ(run().beeps(), beeps + 1);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -537,7 +507,7 @@ TEST_F(StartScreen, ADirectoryThatVanishedIsRefusedWithABeep) {
 
   // The same by mouse.
   double_click_entry(dirs(), gone);
-  EXPECT_EQ(outside_.beeps(), beeps + 2);
+  EXPECT_EQ(run().beeps(), beeps + 2);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(Cwd(), root_);
   EXPECT_TRUE(active(FormId::Testform));
@@ -560,9 +530,9 @@ TEST_F(StartScreen, ADirectoryWithoutSearchPermissionIsRefusedWithABeep) {
   HighlightDir(root_ + "/Locked");
   const int locked = dirs().highlighted();
   const std::vector<std::string> dirs_before = Shown(dirs());
-  const int beeps = outside_.beeps();
+  const int beeps = run().beeps();
   press(Key::Enter);
-  EXPECT_EQ(outside_.beeps(), beeps + 1);
+  EXPECT_EQ(run().beeps(), beeps + 1);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -584,9 +554,9 @@ TEST_F(StartScreen, AChangeThatFailsAfterTheCheckIsUndoneWithABeep) {
   press(Key::Down);
   FocusDirs();
   HighlightDir(root_ + "/ReadOnly");
-  const int beeps = outside_.beeps();
+  const int beeps = run().beeps();
   press(Key::Enter);
-  EXPECT_GT(outside_.beeps(), beeps);
+  EXPECT_GT(run().beeps(), beeps);
   EXPECT_EQ(dirs().path(), root_);
   EXPECT_EQ(files().path(), root_);
   EXPECT_EQ(Cwd(), root_);
@@ -631,9 +601,9 @@ TEST_F(StartScreen, ARefusedDirectorySaysWhyOnTheStatusLine) {
     FocusDirs();
     HighlightDir(root_ + "/" + c.directory);
     c.before();
-    const int beeps = outside_.beeps();
+    const int beeps = run().beeps();
     press(Key::Enter);
-    EXPECT_EQ(outside_.beeps(), beeps + 1);
+    EXPECT_EQ(run().beeps(), beeps + 1);
     EXPECT_EQ(Cwd(), root_);
     EXPECT_EQ(app::StatusLineOf(program()).message, c.message);
   }
