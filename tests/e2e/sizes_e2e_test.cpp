@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/tmux_support.hpp"
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -20,11 +20,14 @@ namespace fs = std::filesystem;
 using testing::PutWord;
 using testing::WordAt;
 
-// LayoutCode 4: every value lies six bytes after its listed offset; EngineCount at 240.
+// LayoutCode 4, so that every value lies six bytes after its listed offset.
+constexpr std::size_t kEngines =
+    testing::offsets::kEngineCount.at(testing::offsets::kLayout4.shift);
+
 std::string EnginesFile() {
   std::string bytes = testing::RandomBytes(4096, 2424);
   PutWord(bytes, 4, 4);
-  PutWord(bytes, 240, 2);
+  PutWord(bytes, kEngines, 2);
   return bytes;
 }
 
@@ -56,8 +59,8 @@ std::u32string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end
 // The file differs from what it held only in the engine count.
 void ExpectEngineCount(const AircraftDir& dir, int count) {
   std::string expected = dir.original();
-  PutWord(expected, 240, static_cast<std::int16_t>(count));
-  EXPECT_EQ(dir.now(), expected);
+  PutWord(expected, kEngines, static_cast<std::int16_t>(count));
+  EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 
 // EXIT, with the menu in front, ends the program as it should.
@@ -84,8 +87,7 @@ TEST(Sizes, At80x24AFileOpensAndATypedValueIsWritten) {
   session.click(kShort.row(7), 59);  // RETURN
   ASSERT_TRUE(session.wait_for(
       [](const ScreenRows& rows) {
-        return Anywhere(rows, "Choose which parameter you wish to modify") &&
-               !Anywhere(rows, "Number of Engines");
+        return Anywhere(rows, kMenuCaption) && !Anywhere(rows, "Number of Engines");
       },
       "the menu in front"));
 
@@ -163,7 +165,7 @@ TEST(Sizes, ResizingKeepsTheOpenScreenDrawnAndTheFileUntouched) {
     session.resize(size.cols, size.rows);
     ASSERT_TRUE(session.wait_for(EnginesShow(size.at, U" 2    "),
                                  std::to_string(size.cols) + " x " + std::to_string(size.rows)));
-    EXPECT_EQ(dir.now(), dir.original());
+    EXPECT_TRUE(SameBytes(dir.original(), dir.now()));
   }
   // And typing goes on into the same box.
   session.send_text("7");
@@ -176,7 +178,8 @@ TEST(Sizes, ResizingKeepsTheOpenScreenDrawnAndTheFileUntouched) {
 TEST(Sizes, TheWheelAndTheFrameLinesMoveTheFileListsHighlight) {
   AircraftDir dir(EnginesFile());
   for (int i = 1; i <= 20; ++i) {
-    std::ofstream(dir.path() / ((i < 10 ? "W0" : "W") + std::to_string(i) + ".AIR")) << "W";
+    const std::string name = (i < 10 ? "W0" : "W") + std::to_string(i) + ".AIR";
+    testing::WriteFile((dir.path() / name).string(), "W");
   }
   SessionOptions options = StartIn(dir);
   options.cols = 120;
@@ -201,7 +204,7 @@ TEST(Sizes, TheWheelAndTheFrameLinesMoveTheFileListsHighlight) {
   session.turn_wheel(entry_row, col, false);
   ASSERT_TRUE(names("TEST.AIR"));
   session.send_keys({"Enter"});
-  ASSERT_TRUE(session.wait_for("Choose which parameter you wish to modify"));
+  ASSERT_TRUE(session.wait_for(kMenuCaption));
   ASSERT_TRUE(session.wait_for(
       Shows(kCentredStatusRow, kCentred.col(1), Wide(fs::canonical(dir.file()).string())),
       "the open file's path"));

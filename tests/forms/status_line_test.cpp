@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "forms/utf8.hpp"
+
 namespace veldanor::forms {
 namespace {
 
@@ -13,16 +15,10 @@ std::string Drawn(const std::u32string& cells) {
   return out;
 }
 
-int Cells(const std::string& utf8) {
-  int cells = 0;
-  for (const char byte : utf8) cells += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return cells;
-}
-
 // The row's 80 cells: a blank, the text and blanks up to column 75, the mode, a blank.
 std::string Row(const std::string& text, const std::string& mode) {
   std::string row = " " + text;
-  while (Cells(row) < 76) row += ' ';
+  while (DecodeUtf8Text(row).size() < 76) row += ' ';
   return row + mode + " ";
 }
 
