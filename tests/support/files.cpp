@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -184,8 +185,12 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string ReadFileIfAny(const std::string& path) {
+  // A file of /proc whose process ends while it is read fails the read (ESRCH), which
+  // istreambuf_iterator would throw; copying the buffer keeps what was read.
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
 }
 
 void WriteSparseFile(const std::string& path,

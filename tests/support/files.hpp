@@ -30,7 +30,8 @@ class TempDir {
 std::string RandomBytes(std::size_t count, std::uint32_t seed);
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
-// The file's bytes, or none when it cannot be read (it is gone, or was never made).
+// The file's bytes, or none when it cannot be read (it is gone, or was never made); of a file
+// that fails part of the way, such as one of /proc whose process ended, what was read.
 std::string ReadFileIfAny(const std::string& path);
 // The bytes with the word at offset 4 set (the text grows to 6 bytes if shorter).
 std::string WithLayoutCode(std::string bytes, std::int16_t layout_code);
