@@ -9,7 +9,6 @@
 #include <string>
 
 #include "e2e/tmux_support.hpp"
-#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -17,20 +16,6 @@ namespace {
 
 using testing::PutWord;
 using testing::WordAt;
-
-// LayoutCode 4, so that every value lies six bytes after its listed offset.
-constexpr std::size_t kEngines =
-    testing::offsets::kEngineCount.at(testing::offsets::kLayout4.shift);
-constexpr std::size_t kOverspeed =
-    testing::offsets::kOverspeedWarning.at(testing::offsets::kLayout4.shift);
-
-std::string EnginesFile() {
-  std::string bytes = testing::RandomBytes(2048, 4711);
-  PutWord(bytes, 4, 4);
-  PutWord(bytes, kEngines, 2);
-  PutWord(bytes, kOverspeed, -498);
-  return bytes;
-}
 
 // Screen places: the engines screen and the menu at row 4, column 8, plus one for the frame,
 // plus the control's place: Label9 at (4, 34) is row 9, column 43; Label11 at (10, 34) row 15.
@@ -68,12 +53,12 @@ TEST(EngsEndToEnd, TheNumberOfEnginesIsTypedAndWrittenInARealTerminal) {
   EXPECT_EQ(session.exit_status(), 0);
 
   std::string expected = dir.original();
-  PutWord(expected, kEngines, 4);
-  PutWord(expected, kOverspeed, 4980);
+  PutWord(expected, kEnginesFileEngineCount, 4);
+  PutWord(expected, kEnginesFileOverspeed, 4980);
   const std::string written = dir.now();
   ASSERT_EQ(written.size(), expected.size());
-  EXPECT_EQ(WordAt(written, kEngines), 4);
-  EXPECT_EQ(WordAt(written, kOverspeed), 4980);
+  EXPECT_EQ(WordAt(written, kEnginesFileEngineCount), 4);
+  EXPECT_EQ(WordAt(written, kEnginesFileOverspeed), 4980);
   EXPECT_TRUE(SameBytes(expected, written));
 }
 

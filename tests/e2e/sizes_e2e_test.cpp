@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "e2e/tmux_support.hpp"
-#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -19,17 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PutWord;
 using testing::WordAt;
-
-// LayoutCode 4, so that every value lies six bytes after its listed offset.
-constexpr std::size_t kEngines =
-    testing::offsets::kEngineCount.at(testing::offsets::kLayout4.shift);
-
-std::string EnginesFile() {
-  std::string bytes = testing::RandomBytes(4096, 2424);
-  PutWord(bytes, 4, 4);
-  PutWord(bytes, kEngines, 2);
-  return bytes;
-}
 
 // Where a cell of the 80 x 25 grid stands on the terminal.
 struct Placement {
@@ -59,7 +47,7 @@ std::u32string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end
 // The file differs from what it held only in the engine count.
 void ExpectEngineCount(const AircraftDir& dir, int count) {
   std::string expected = dir.original();
-  PutWord(expected, kEngines, static_cast<std::int16_t>(count));
+  PutWord(expected, kEnginesFileEngineCount, static_cast<std::int16_t>(count));
   EXPECT_TRUE(SameBytes(expected, dir.now()));
 }
 

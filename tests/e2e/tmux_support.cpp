@@ -594,6 +594,14 @@ AircraftDir::AircraftDir(std::string bytes, std::string_view prefix)
 
 std::string AircraftDir::now() const { return testing::ReadFileIfAny(file()); }
 
+std::string EnginesFile() {
+  std::string bytes = testing::RandomBytes(2048, 4711);
+  testing::PutWord(bytes, 4, 4);
+  testing::PutWord(bytes, kEnginesFileEngineCount, 2);
+  testing::PutWord(bytes, kEnginesFileOverspeed, -498);
+  return bytes;
+}
+
 ::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
   if (expected == actual) return ::testing::AssertionSuccess();
   if (expected.size() != actual.size())

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/field_offsets.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::e2e {
@@ -111,6 +112,14 @@ class AircraftDir {
   testing::TempDir dir_;
   std::string bytes_;
 };
+
+// An aircraft file for the engines screen: random bytes of LayoutCode 4, which moves every value
+// six bytes past its listed offset, with 2 engines and an overspeed warning of -498.
+std::string EnginesFile();
+inline constexpr std::size_t kEnginesFileEngineCount =
+    testing::offsets::kEngineCount.at(testing::offsets::kLayout4.shift);
+inline constexpr std::size_t kEnginesFileOverspeed =
+    testing::offsets::kOverspeedWarning.at(testing::offsets::kLayout4.shift);
 
 // A screen row as one code point per column (padded to at least 80), so that columns can be
 // counted.
