@@ -59,9 +59,11 @@ void TakeBack(AirFile& file, const FieldWrite& write) {
 
 void DoAgain(AirFile& file, const FieldWrite& write) { file.write_text(write.offset, write.after); }
 
-std::string Describe(const FieldWrite& write) {
-  return Title(write.field.name) + " " + Shown(write.field, write.before) + " -> " +
-         Shown(write.field, write.after);
+std::string Describe(const FieldWrite& write, bool taken_back) {
+  const std::string& from = taken_back ? write.after : write.before;
+  const std::string& to = taken_back ? write.before : write.after;
+  return Title(write.field.name) + " " + Shown(write.field, from) + " -> " +
+         Shown(write.field, to);
 }
 
 }  // namespace veldanor::air

@@ -38,7 +38,8 @@ void TakeBack(AirFile& file, const FieldWrite& write);
 void DoAgain(AirFile& file, const FieldWrite& write);
 
 // The field in words and the values it held before and after, for a status line:
-// "Dry Weight 9000 -> 2560", "Plane Name \"CESSNA\" -> \"CESSNB\"".
-std::string Describe(const FieldWrite& write);
+// "Dry Weight 2560 -> 9000", "Plane Name \"CESSNA\" -> \"CESSNB\""; taken back, the other
+// way round, as an undo changes them.
+std::string Describe(const FieldWrite& write, bool taken_back = false);
 
 }  // namespace veldanor::air

@@ -55,7 +55,7 @@ void RunKey(Program& program, const forms::KeyEvent& event, const std::function<
 void Undo(Program& program) {
   const UndoStep* step = program.history.to_undo();
   if (step == nullptr) return program.app.refuse("nothing to undo");
-  const std::string undone = "undone: " + step->description();
+  const std::string undone = "undone: " + step->description(true);
   Apply(program, [&] {
     for (auto write = step->writes.rbegin(); write != step->writes.rend(); ++write)
       air::TakeBack(program.file, *write);

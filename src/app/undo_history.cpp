@@ -23,11 +23,11 @@ std::size_t Footprint(const UndoStep& step) {
 
 }  // namespace
 
-std::string UndoStep::description() const {
+std::string UndoStep::description(bool taken_back) const {
   std::string text;
   for (const air::FieldWrite& write : writes) {
     if (!text.empty()) text += "; ";
-    text += air::Describe(write);
+    text += air::Describe(write, taken_back);
   }
   return text;
 }

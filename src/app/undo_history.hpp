@@ -25,8 +25,9 @@ struct UndoStep {
   BoxState before;
   BoxState after;
 
-  // "Dry Weight 9000 -> 2560", for a status line.
-  std::string description() const;
+  // "Dry Weight 2560 -> 9000" as the step was made, for a status line; taken back, the values
+  // the other way round.
+  std::string description(bool taken_back = false) const;
 };
 
 // The steps of the open file, oldest first, and how many of them are done; the rest could be
