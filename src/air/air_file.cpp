@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "air/failure.hpp"
-#include "air/file_calls.hpp"
 #include "air/field_write.hpp"
+#include "air/file_calls.hpp"
 
 namespace veldanor::air {
 

@@ -42,7 +42,7 @@ struct Field {
   int width = 2;          // bytes: a text's length; 2 for a word, and for each word of a pair
 };
 
-// Table 1: variant-relative words.
+// Words whose offset moves with the layout.
 inline constexpr Field kEngineCount{"EngineCount", FieldKind::VariantWord, 234};
 inline constexpr Field kOverspeedWarning{"OverspeedWarning", FieldKind::VariantWord, 362};
 inline constexpr Field kMainTankCapacity{"MainTankCapacity", FieldKind::VariantPair, 222, 224};
@@ -59,28 +59,27 @@ inline constexpr Field kRollRate{"RollRate", FieldKind::VariantWord, 364};
 inline constexpr Field kPitchRate{"PitchRate", FieldKind::VariantWord, 366};
 inline constexpr Field kYawRate{"YawRate", FieldKind::VariantWord, 368};
 
-// Table 2: variant-relative texts.
+// Texts whose offset moves with the layout.
 inline constexpr Field kPlaneName{"PlaneName", FieldKind::VariantText, 72, 0, 30};
 inline constexpr Field kReferenceFile{"ReferenceFile", FieldKind::VariantText, 136, 0, 12};
 
-// Table 3: EngineThrust, absolute by BasePlane.
-inline constexpr Field kThrustFs50LearDc9{"EngineThrust FS5.0 Learjet/DC-9",
-                                          FieldKind::FixedWord, 1628};
-inline constexpr Field kThrustFs50aLear{"EngineThrust FS5.0a Learjet", FieldKind::FixedWord,
-                                        1738};
+// EngineThrust, absolute by BasePlane.
+inline constexpr Field kThrustFs50LearDc9{"EngineThrust FS5.0 Learjet/DC-9", FieldKind::FixedWord,
+                                          1628};
+inline constexpr Field kThrustFs50aLear{"EngineThrust FS5.0a Learjet", FieldKind::FixedWord, 1738};
 inline constexpr Field kThrustFs50aDc9{"EngineThrust FS5.0a DC-9", FieldKind::FixedWord, 1732};
 
-// Table 4: EngineHorsepower, absolute by BasePlane.
-inline constexpr Field kHorsepowerFs50Cessna{"EngineHorsepower FS5.0 Cessna",
-                                             FieldKind::FixedWord, 1654};
+// EngineHorsepower, absolute by BasePlane.
+inline constexpr Field kHorsepowerFs50Cessna{"EngineHorsepower FS5.0 Cessna", FieldKind::FixedWord,
+                                             1654};
 inline constexpr Field kHorsepowerFs50aCessna{"EngineHorsepower FS5.0a Cessna",
                                               FieldKind::FixedWord, 1764};
-inline constexpr Field kHorsepowerFs50Camel{"EngineHorsepower FS5.0 Camel",
-                                            FieldKind::FixedWord, 1648};
-inline constexpr Field kHorsepowerFs50aCamel{"EngineHorsepower FS5.0a Camel",
-                                             FieldKind::FixedWord, 1752};
+inline constexpr Field kHorsepowerFs50Camel{"EngineHorsepower FS5.0 Camel", FieldKind::FixedWord,
+                                            1648};
+inline constexpr Field kHorsepowerFs50aCamel{"EngineHorsepower FS5.0a Camel", FieldKind::FixedWord,
+                                             1752};
 
-// Table 5: PaintColour, absolute by plane and surface, stored as ColourNumber - 4096.
+// PaintColour, absolute by plane and surface, stored as ColourNumber - 4096.
 struct PaintColour {
   std::string_view form;     // the colour form: "D9", "sp", "ca", "ce0", "cea", "lea", "le0"
   std::string_view surface;  // the label in front of the box
@@ -139,7 +138,7 @@ const Field& PaintColourField(std::string_view form, std::string_view surface);
 // A colour form's entries, in the order of its rows on the screen; empty for an unknown form.
 std::span<const PaintColour> FormPaintColours(std::string_view form);
 
-// Table 6: PlaneDescription, 256 bytes at an absolute offset by BasePlane.
+// PlaneDescription, 256 bytes at an absolute offset by BasePlane.
 inline constexpr int kDescriptionWidth = 256;
 struct PlaneDescription {
   BasePlane plane;
@@ -199,8 +198,8 @@ inline constexpr std::array<PlaneField, 4> kEngineHorsepowers{{
     {BasePlane::Fs50aCamel, kHorsepowerFs50aCamel},
 }};
 
-// The planes each colour form of Table 5 serves: one DC-9, Sailplane and Camel form serves
-// both simulator versions.
+// The planes each colour form serves: one DC-9, Sailplane and Camel form serves both simulator
+// versions.
 struct ColourFormPlane {
   std::string_view form;
   BasePlane plane;

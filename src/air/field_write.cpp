@@ -62,8 +62,7 @@ void DoAgain(AirFile& file, const FieldWrite& write) { file.write_text(write.off
 std::string Describe(const FieldWrite& write, bool taken_back) {
   const std::string& from = taken_back ? write.after : write.before;
   const std::string& to = taken_back ? write.before : write.after;
-  return Title(write.field.name) + " " + Shown(write.field, from) + " -> " +
-         Shown(write.field, to);
+  return Title(write.field.name) + " " + Shown(write.field, from) + " -> " + Shown(write.field, to);
 }
 
 }  // namespace veldanor::air

@@ -11,14 +11,13 @@ ProgramExit FailureExit(const forms::HandlerSite& site, const std::string& messa
   exit.message = message;
   exit.module = site.form.module();
   exit.segment = static_cast<std::uint16_t>(site.form.order());
-  exit.offset = static_cast<std::uint16_t>((static_cast<int>(site.event) << 8) |
-                                           ((site.control + 1) & 0xFF));
+  exit.offset =
+      static_cast<std::uint16_t>((static_cast<int>(site.event) << 8) | ((site.control + 1) & 0xFF));
   return exit;
 }
 
 Program::Program(forms::Clock clock) : app(std::move(clock)), screens(app, file) {
-  app.handler_runner = [](const forms::HandlerSite& site,
-                          const std::function<void()>& handler) {
+  app.handler_runner = [](const forms::HandlerSite& site, const std::function<void()>& handler) {
     try {
       handler();
     } catch (const air::Failure& failure) {

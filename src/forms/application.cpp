@@ -29,8 +29,7 @@ void Application::show(Form& form) {
   }
   stack_.erase(std::remove(stack_.begin(), stack_.end(), &form), stack_.end());
   stack_.push_back(&form);
-  if (before != &form && form.on_activate)
-    form.run_handler(-1, Event::Activate, form.on_activate);
+  if (before != &form && form.on_activate) form.run_handler(-1, Event::Activate, form.on_activate);
 }
 
 void Application::hide(Form& form) {

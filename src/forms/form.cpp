@@ -12,12 +12,18 @@ namespace {
 
 std::unique_ptr<Control> MakeControl(const ControlSpec& spec, Form& form, int index) {
   switch (spec.kind) {
-    case ControlKind::Label: return std::make_unique<Label>(spec, form, index);
-    case ControlKind::TextBox: return std::make_unique<TextBox>(spec, form, index);
-    case ControlKind::CheckBox: return std::make_unique<CheckBox>(spec, form, index);
-    case ControlKind::Button: return std::make_unique<Button>(spec, form, index);
-    case ControlKind::DirList: return std::make_unique<DirList>(spec, form, index);
-    case ControlKind::FileList: return std::make_unique<FileList>(spec, form, index);
+    case ControlKind::Label:
+      return std::make_unique<Label>(spec, form, index);
+    case ControlKind::TextBox:
+      return std::make_unique<TextBox>(spec, form, index);
+    case ControlKind::CheckBox:
+      return std::make_unique<CheckBox>(spec, form, index);
+    case ControlKind::Button:
+      return std::make_unique<Button>(spec, form, index);
+    case ControlKind::DirList:
+      return std::make_unique<DirList>(spec, form, index);
+    case ControlKind::FileList:
+      return std::make_unique<FileList>(spec, form, index);
   }
   throw std::logic_error("unknown control kind");
 }
@@ -115,7 +121,8 @@ void Form::draw(Screen& screen, bool active) const {
   DrawFormFrame(screen, *this, active);
   screen.clip(row + 1, col + 1, height - 2, width - 2);
   for (const auto& control : controls_)
-    if (control->visible) control->draw(screen, row + 1, col + 1, active && control.get() == focused_);
+    if (control->visible)
+      control->draw(screen, row + 1, col + 1, active && control.get() == focused_);
   screen.unclip();
 }
 
@@ -123,8 +130,12 @@ void Form::key(const KeyEvent& event) {
   if (focused_ && !focused_->can_take_focus()) focused_ = nullptr;
   if (focused_ && focused_->key(event)) return;
   switch (event.key) {
-    case Key::Tab: move_focus(+1); return;
-    case Key::BackTab: move_focus(-1); return;
+    case Key::Tab:
+      move_focus(+1);
+      return;
+    case Key::BackTab:
+      move_focus(-1);
+      return;
     case Key::Left:
     case Key::Up:
     case Key::Right:
@@ -134,7 +145,8 @@ void Form::key(const KeyEvent& event) {
       if (on_button) move_focus(event.key == Key::Left || event.key == Key::Up ? -1 : +1);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -79,7 +79,6 @@ static_assert(std::adjacent_find(kByteOfGlyph.begin(), kByteOfGlyph.end(),
                                  }) == kByteOfGlyph.end(),
               "two bytes share a glyph");
 
-
 struct CodeRange {
   char32_t first;
   char32_t last;

@@ -7,8 +7,7 @@
 
 namespace veldanor::forms {
 
-ListBase::ListBase(const ControlSpec& spec, Form& form, int index)
-    : Control(spec, form, index) {}
+ListBase::ListBase(const ControlSpec& spec, Form& form, int index) : Control(spec, form, index) {}
 
 void ListBase::highlight(int entry) {
   if (count() == 0) {
@@ -26,12 +25,24 @@ bool ListBase::move_key(const KeyEvent& event) {
   int rows = std::max(visible_rows(), 1);
   int h = highlight_;
   switch (event.key) {
-    case Key::Up: highlight(h < 0 ? 0 : h - 1); return true;
-    case Key::Down: highlight(h < 0 ? 0 : h + 1); return true;
-    case Key::Home: highlight(0); return true;
-    case Key::End: highlight(count() - 1); return true;
-    case Key::PageUp: highlight(h < 0 ? 0 : h - rows); return true;
-    case Key::PageDown: highlight(h < 0 ? 0 : h + rows); return true;
+    case Key::Up:
+      highlight(h < 0 ? 0 : h - 1);
+      return true;
+    case Key::Down:
+      highlight(h < 0 ? 0 : h + 1);
+      return true;
+    case Key::Home:
+      highlight(0);
+      return true;
+    case Key::End:
+      highlight(count() - 1);
+      return true;
+    case Key::PageUp:
+      highlight(h < 0 ? 0 : h - rows);
+      return true;
+    case Key::PageDown:
+      highlight(h < 0 ? 0 : h + rows);
+      return true;
     case Key::Character: {
       // A typed letter moves to the next entry that begins with it, wrapping.
       char32_t wanted = files::FoldAscii(event.ch);
@@ -46,7 +57,8 @@ bool ListBase::move_key(const KeyEvent& event) {
       }
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -87,9 +99,8 @@ void ListBase::draw(Screen& screen, int top, int left, bool focused) const {
     int indent = std::min(shown.indent, inner / 2);
     for (int i = 0; i < inner; ++i) {
       int k = i - indent;
-      char32_t glyph = k >= 0 && k < static_cast<int>(label.size())
-                           ? label[static_cast<std::size_t>(k)]
-                           : U' ';
+      char32_t glyph =
+          k >= 0 && k < static_cast<int>(label.size()) ? label[static_cast<std::size_t>(k)] : U' ';
       screen.put(r0 + 1 + r, c0 + 1 + i, glyph, c, selected);
     }
   }

@@ -65,7 +65,9 @@ class Screen {
   std::string text() const;  // every row, joined with '\n'
 
   // Restricts put() to a rectangle, so a control never draws over its form's frame.
-  void clip(int row, int col, int height, int width) { clip_ = {row, col, row + height, col + width}; }
+  void clip(int row, int col, int height, int width) {
+    clip_ = {row, col, row + height, col + width};
+  }
   void unclip() { clip_ = {0, 0, kScreenRows, kScreenCols}; }
 
   Cursor cursor;

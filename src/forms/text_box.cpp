@@ -33,9 +33,7 @@ std::size_t RowLimit(const std::vector<LineSpan>& spans, std::size_t line) {
 }  // namespace
 
 TextBox::TextBox(const ControlSpec& spec, Form& form, int index)
-    : Control(spec, form, index),
-      multi_line((spec.flags & kMultiLine) != 0),
-      text_(spec.caption) {}
+    : Control(spec, form, index), multi_line((spec.flags & kMultiLine) != 0), text_(spec.caption) {}
 
 int TextBox::inner_rows() const { return height >= 3 ? height - 2 : height; }
 int TextBox::inner_cols() const { return height >= 3 ? width - 2 : width; }

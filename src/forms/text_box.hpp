@@ -53,7 +53,7 @@ class TextBox : public Control {
  private:
   int inner_rows() const;
   int inner_cols() const;
-  int inner_top() const;   // relative to the control
+  int inner_top() const;  // relative to the control
   int inner_left() const;
   void edit(std::string candidate, std::size_t new_cursor);
   void keep_cursor_visible();

@@ -6,11 +6,11 @@ Screens::Screens(forms::Application& application, air::AirFile& air_file)
     : app(application), file(air_file) {
   using Maker = std::unique_ptr<forms::Form> (*)(Screens&);
   static constexpr std::array<Maker, kFormCount> kMakers{
-      MakeTestform, MakeChpar, MakeEngs, MakeFuel, MakeAcpr, MakeCosu, MakeManu,
-      MakeThst,     MakeHpwr,  MakeCols, MakeClrs, MakeD9,   MakeSp,   MakeCa,
+      MakeTestform, MakeChpar, MakeEngs, MakeFuel, MakeAcpr, MakeCosu,  MakeManu,
+      MakeThst,     MakeHpwr,  MakeCols, MakeClrs, MakeD9,   MakeSp,    MakeCa,
       MakeCe0,      MakeCea,   MakeLea,  MakeLe0,  MakeCopy, MakeChcop, MakeMade,
-      MakeThelp,    MakeText,  MakeLe5a, MakeSo50, MakeDc50, MakeDc5a, MakeLe50,
-      MakeSa50,     MakeSa5a,  MakeSo5a, MakeAd,   MakeCe5a, MakeCe50, MakeKbdhlp};
+      MakeThelp,    MakeText,  MakeLe5a, MakeSo50, MakeDc50, MakeDc5a,  MakeLe50,
+      MakeSa50,     MakeSa5a,  MakeSo5a, MakeAd,   MakeCe5a, MakeCe50,  MakeKbdhlp};
   for (int i = 0; i < kFormCount; ++i) {
     forms_[i] = kMakers[i](*this);
     app.add(*forms_[i]);

@@ -2,13 +2,12 @@
 // by mouse and by keyboard, and the signals that end or crash it.
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,12 +161,14 @@ TEST_P(SignalEnd, RestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalEnd,
     ::testing::Values(SignalCase{"Terminate", SIGTERM, 143, {}},
-                    SignalCase{"Interrupt", SIGINT, 130, {}}, SignalCase{"HangUp", SIGHUP, 129, {}},
-                    // Crashes die of the signal itself, once the terminal is usable again.
-                    SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
-                    SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
-                    // The sanitizer's own report would otherwise end it with status 1.
-                    SignalCase{"Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
+                      SignalCase{"Interrupt", SIGINT, 130, {}},
+                      SignalCase{"HangUp", SIGHUP, 129, {}},
+                      // Crashes die of the signal itself, once the terminal is usable again.
+                      SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
+                      SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
+                      // The sanitizer's own report would otherwise end it with status 1.
+                      SignalCase{
+                          "Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
     [](const ::testing::TestParamInfo<SignalCase>& test) { return test.param.name; });
 
 TEST(WaysOut, CtrlCEndsLikeAnInterrupt) {

@@ -19,8 +19,6 @@ using namespace std::string_view_literals;
 
 constexpr char32_t kFffd = 0xFFFD;
 
-
-
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 // What a terminal might act on instead of drawing: controls, bidirectional and other format

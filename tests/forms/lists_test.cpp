@@ -186,8 +186,7 @@ TEST_F(ListsTest, LinksCountAsWhatTheyPointToAndOtherKindsAsNothing) {
   files.set_path(root.string());
   ASSERT_TRUE(dirs.set_path(root.string()));
 
-  EXPECT_EQ(names(),
-            (std::vector<std::string>{"A.air", "b.AIR", "link.AIR", "Z.Air", "zeta.AIR"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.air", "b.AIR", "link.AIR", "Z.Air", "zeta.AIR"}));
   std::vector<std::string> subdirectories;
   bool below = false;
   for (int i = 0; i < dirs.count(); ++i) {
@@ -201,7 +200,7 @@ TEST_F(ListsTest, LinksCountAsWhatTheyPointToAndOtherKindsAsNothing) {
 TEST_F(ListsTest, EnterOrADoubleClickEntersADirectoryAndAVanishedOneIsRefused) {
   std::vector<std::string> changes;
   dirs.on_change = [&] { changes.push_back(dirs.path()); };
-  app.key(Press(Key::Tab));  // to Dir1
+  app.key(Press(Key::Tab));   // to Dir1
   app.key(Press(Key::Down));  // "alpha"
   app.key(Press(Key::Enter));
   EXPECT_EQ(changes, (std::vector<std::string>{(root / "alpha").string()}));

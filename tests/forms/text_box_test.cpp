@@ -254,18 +254,16 @@ TEST_P(WrapTest, BreaksAfterTheLastBlankThatFits) {
   EXPECT_EQ(rows, c.rows) << "text: " << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, WrapTest,
-    ::testing::Values(
-        WrapCase{"", 10, {""}},
-        WrapCase{"one two three", 10, {"one two ", "three"}},
-        WrapCase{"abcdefghijkl", 5, {"abcde", "fghij", "kl"}},
-        WrapCase{"a\rb\r\nc", 10, {"a", "b", "c"}},
-        WrapCase{"ends\r\n", 10, {"ends", ""}},
-        WrapCase{"lone\nfeed", 20, {"lone\nfeed"}},
-        WrapCase{"exactly ten!", 12, {"exactly ten!"}},
-        // Blanks that start a row are kept.
-        WrapCase{"abc   def", 4, {"abc ", "  ", "def"}}));
+INSTANTIATE_TEST_SUITE_P(Rows, WrapTest,
+                         ::testing::Values(WrapCase{"", 10, {""}},
+                                           WrapCase{"one two three", 10, {"one two ", "three"}},
+                                           WrapCase{"abcdefghijkl", 5, {"abcde", "fghij", "kl"}},
+                                           WrapCase{"a\rb\r\nc", 10, {"a", "b", "c"}},
+                                           WrapCase{"ends\r\n", 10, {"ends", ""}},
+                                           WrapCase{"lone\nfeed", 20, {"lone\nfeed"}},
+                                           WrapCase{"exactly ten!", 12, {"exactly ten!"}},
+                                           // Blanks that start a row are kept.
+                                           WrapCase{"abc   def", 4, {"abc ", "  ", "def"}}));
 
 TEST(WrapCaption, KeyboardHelpIntroductionCentresItsSecondRow) {
   std::string caption = "If you don't have or don't use a mouse, the keyboard may be" +

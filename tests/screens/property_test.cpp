@@ -59,9 +59,9 @@ namespace {
 
 using forms::Key;
 using screens::FormId;
+using testing::RealPath;
 using testing::TempDir;
 using testing::WordAt;
-using testing::RealPath;
 
 // ---------------------------------------------------------------------------------------------
 // Where the screens' fields lie, as the file format gives them: the tests' own table, kept

@@ -28,10 +28,10 @@ using testing::WordAt;
 
 struct PlaneRowCase {
   const char* name;
-  const char* menu_check;  // the menu's choice that leads there
-  std::u32string plane;    // the check box that names the plane; empty on the power screens
-  std::u32string label;    // the caption in front of the box; empty for a description
-  offsets::Field field;    // where the plane keeps it: a word, a colour or a description
+  const char* menu_check;    // the menu's choice that leads there
+  std::u32string plane;      // the check box that names the plane; empty on the power screens
+  std::u32string label;      // the caption in front of the box; empty for a description
+  offsets::Field field;      // where the plane keeps it: a word, a colour or a description
   bool value_above = false;  // the current value stands two rows above the caption (D9)
 };
 void PrintTo(const PlaneRowCase& c, std::ostream* os) { *os << c.name; }

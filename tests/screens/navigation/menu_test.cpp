@@ -16,9 +16,9 @@ namespace {
 namespace offsets = testing::offsets;
 using forms::Key;
 using screens::FormId;
-using testing::Session;
 using testing::PadTo;
 using testing::Repeat;
+using testing::Session;
 
 struct Choice {
   const char* check;
@@ -170,8 +170,7 @@ TEST(Menu, FilesOverAShownEnginesScreenTakesTheScreenAwayToo) {
   session.click(FormId::Chpar, "Command1");  // FILES
   EXPECT_FALSE(session.program().file.is_open());
   EXPECT_FALSE(session.shown(FormId::Engs));
-  EXPECT_EQ(session.app().stack(),
-            std::vector<forms::Form*>{&session.form(FormId::Testform)});
+  EXPECT_EQ(session.app().stack(), std::vector<forms::Form*>{&session.form(FormId::Testform)});
   // Typing goes to the start screen now, not into a screen of a closed file.
   session.type("5");
   EXPECT_EQ(session.bytes(), before);

@@ -25,10 +25,10 @@ namespace {
 
 using forms::Key;
 using screens::FormId;
-using testing::TempDir;
-using testing::WriteFile;
 using testing::PadTo;
 using testing::Repeat;
+using testing::TempDir;
+using testing::WriteFile;
 
 using testing::Cwd;
 using testing::RealPath;
