@@ -1,5 +1,7 @@
 #include "app/status_line.hpp"
 
+#include "files/directories.hpp"
+
 namespace veldanor::app {
 
 namespace {
@@ -10,8 +12,8 @@ std::string OpenFilePath(Program& program) {
   const std::string& dir =
       program.screens.form(screens::FormId::Testform).file_list("File1").path();
   const std::string& name = program.file.name();
-  if (dir.empty() || dir == "." || name.starts_with('/')) return name;
-  return dir.ends_with('/') ? dir + name : dir + "/" + name;
+  if (dir.empty() || name.starts_with('/')) return name;
+  return files::JoinPath(dir, name);
 }
 
 std::string FocusedListEntry(const forms::Application& app) {
