@@ -29,11 +29,14 @@ void Pause() {
 
 }  // namespace
 
-KeyDecoder DecoderForLocale() {
+bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr &&
-                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  return KeyDecoder(utf8 ? KeyDecoder::Encoding::Utf8 : KeyDecoder::Encoding::EightBit,
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+KeyDecoder DecoderForLocale() {
+  return KeyDecoder(Utf8Locale() ? KeyDecoder::Encoding::Utf8 : KeyDecoder::Encoding::EightBit,
                     LocaleCharacter);
 }
 

@@ -16,6 +16,8 @@ namespace veldanor::forms {
 // terminal sends a sequence in one write, far faster than anyone types.
 inline constexpr std::chrono::milliseconds kEscapeDelay{25};
 
+// Whether the current locale's character set (LC_CTYPE) is UTF-8, and so the terminal's.
+bool Utf8Locale();
 // A decoder for a terminal in the character set of the current locale (LC_CTYPE).
 KeyDecoder DecoderForLocale();
 

@@ -3,7 +3,6 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -191,12 +190,6 @@ const char* TerminfoValue(const char* name) {
 
 // A terminfo string as bytes to write.
 std::string TerminfoString(const char* name) { return WithoutPadding(TerminfoValue(name)); }
-
-bool Utf8Locale() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
 
 bool NoColorRequested() {
   const char* value = std::getenv("NO_COLOR");
