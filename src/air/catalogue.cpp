@@ -65,15 +65,6 @@ constexpr bool EachFormInOneRun() {
 }
 static_assert(EachFormInOneRun());
 
-bool IsVariant(FieldKind kind) {
-  return kind == FieldKind::VariantWord || kind == FieldKind::VariantPair ||
-         kind == FieldKind::VariantText;
-}
-
-bool IsText(FieldKind kind) {
-  return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
-}
-
 // The log of the file when its writes are to be kept: a file that may only be written cannot
 // tell what a write replaces, and is written as if it had none.
 FieldWriteLog* KeepingLog(const AirFile& file) {
@@ -101,6 +92,15 @@ FieldWrite KeepWords(const AirFile& file, const Field& field, std::span<const st
 }
 
 }  // namespace
+
+bool IsVariant(FieldKind kind) {
+  return kind == FieldKind::VariantWord || kind == FieldKind::VariantPair ||
+         kind == FieldKind::VariantText;
+}
+
+bool IsText(FieldKind kind) {
+  return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
+}
 
 const Field& PaintColourField(std::string_view form, std::string_view surface) {
   const auto found = std::find_if(kPaintColours.begin(), kPaintColours.end(), [&](const auto& c) {

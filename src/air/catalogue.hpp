@@ -42,6 +42,11 @@ struct Field {
   int width = 2;          // bytes: a text's length; 2 for a word, and for each word of a pair
 };
 
+// Whether the field's offset moves with LayoutShift: the flight values, the name and the
+// reference file.
+bool IsVariant(FieldKind kind);
+bool IsText(FieldKind kind);
+
 // Words whose offset moves with the layout.
 inline constexpr Field kEngineCount{"EngineCount", FieldKind::VariantWord, 234};
 inline constexpr Field kOverspeedWarning{"OverspeedWarning", FieldKind::VariantWord, 362};

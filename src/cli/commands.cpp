@@ -81,7 +81,7 @@ std::size_t LongestName() {
 
 // A field's value for a program: a number for a word, the shown text for a text.
 Json JsonValue(const air::AirFile& file, const air::Field& field) {
-  if (IsText(field)) return ShownValue(file, field);
+  if (air::IsText(field.kind)) return ShownValue(file, field);
   return air::ReadValue(file, field);
 }
 
@@ -108,7 +108,7 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
     return std::nullopt;
   }
   const air::Field& field = assignment.field->field;
-  if (!IsText(field)) {
+  if (!air::IsText(field.kind)) {
     const air::Conversion conversion = air::TryTextToWord(value);
     if (!conversion.ok()) {
       Complain(io, argument, "refused: " + conversion.failure);
@@ -133,7 +133,7 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
 }
 
 void Write(air::AirFile& file, const Assignment& assignment) {
-  if (IsText(assignment.field->field)) {
+  if (air::IsText(assignment.field->field.kind)) {
     air::WriteFieldText(file, assignment.field->field, assignment.bytes);
   } else {
     air::WriteValue(file, assignment.field->field, assignment.value);
@@ -150,7 +150,7 @@ int ListFields(bool json, Output io) {
                         {"width", Extent(named.field)},
                         {"encoding", Encoding(named.field.kind)},
                         {"offset", named.field.offset},
-                        {"shifts", Shifts(named.field)},
+                        {"shifts", air::IsVariant(named.field.kind)},
                         {"planes", PlaneNames(named)}});
     }
     io.out << fields.dump(2) << "\n";
@@ -169,8 +169,9 @@ int ListFields(bool json, Output io) {
     }
     io.out << PadRight(named.name, name_width) << PadRight(std::to_string(Extent(field)), 7)
            << PadRight(Encoding(field.kind), 11)
-           << PadRight(std::to_string(field.offset) + (Shifts(field) ? "+shift" : ""), 11) << planes
-           << "\n";
+           << PadRight(std::to_string(field.offset) + (air::IsVariant(field.kind) ? "+shift" : ""),
+                       11)
+           << planes << "\n";
   }
   return kSuccess;
 }

@@ -27,9 +27,6 @@ TextBytes EncodeText(std::string_view utf8);
 // control characters and stray bytes become \xNN, so nothing printed drives the terminal.
 std::string PrintableName(std::string_view raw);
 
-bool IsText(const air::Field& field);
-// Whether the field moves with LayoutShift (the flight values, the name and reference file).
-bool Shifts(const air::Field& field);
 // The bytes a field covers: a tank pair both its words.
 int Extent(const air::Field& field);
 
