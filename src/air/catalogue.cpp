@@ -134,6 +134,27 @@ std::int64_t FieldOffset(const AirFile& file, const Field& field) {
   return IsVariant(field.kind) ? field.offset + file.layout_shift() : field.offset;
 }
 
+int Extent(const Field& field) {
+  return field.kind == FieldKind::VariantPair ? field.second_offset - field.offset + 2
+                                              : field.width;
+}
+
+std::int16_t ValueIn(const Field& field, std::string_view bytes) {
+  switch (field.kind) {
+    case FieldKind::VariantWord:
+    case FieldKind::FixedWord:
+      return WordIn(bytes, 0);
+    case FieldKind::VariantPair:
+      return WordIn(bytes, static_cast<std::size_t>(field.second_offset - field.offset));
+    case FieldKind::ColourWord:
+      return StoredToColour(WordIn(bytes, 0));
+    case FieldKind::VariantText:
+    case FieldKind::FixedText:
+      break;
+  }
+  throw std::invalid_argument("not a word field: " + std::string(field.name));
+}
+
 std::int16_t ReadValue(const AirFile& file, const Field& field) {
   switch (field.kind) {
     case FieldKind::VariantWord:

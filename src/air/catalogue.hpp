@@ -238,6 +238,12 @@ std::int16_t ReadValue(const AirFile& file, const Field& field);
 // one read, and give the log what they did (air/field_write.hpp).
 void WriteValue(AirFile& file, const Field& field, std::int16_t shown);
 
+// The bytes a field covers from FieldOffset: a text's width, a word's two, a pair both words.
+int Extent(const Field& field);
+// What ReadValue gives of a word field, from the bytes of its extent as read there: fewer at
+// the end of the file, the missing ones counting as 0.
+std::int16_t ValueIn(const Field& field, std::string_view bytes);
+
 // Text fields: read as the field's width (fewer bytes at the end of the file).
 std::string ReadFieldText(const AirFile& file, const Field& field);
 // Writes the text, then NUL bytes up to the field's width but never past the file's current

@@ -102,14 +102,13 @@ std::string PrintableName(std::string_view raw) {
   return out;
 }
 
-int Extent(const air::Field& field) {
-  return field.kind == air::FieldKind::VariantPair ? field.second_offset - field.offset + 2
-                                                   : field.width;
+std::string ShownValue(const air::AirFile& file, const air::Field& field) {
+  return ShownValue(field, file.read_text(air::FieldOffset(file, field), air::Extent(field)));
 }
 
-std::string ShownValue(const air::AirFile& file, const air::Field& field) {
-  if (air::IsText(field.kind)) return ShownText(air::ReadFieldText(file, field));
-  std::string caption = air::WordToText(air::ReadValue(file, field));
+std::string ShownValue(const air::Field& field, std::string_view bytes) {
+  if (air::IsText(field.kind)) return ShownText(bytes);
+  std::string caption = air::WordToText(air::ValueIn(field, bytes));
   if (caption.starts_with(' ')) caption.erase(0, 1);
   return caption;
 }
