@@ -189,7 +189,7 @@ struct PlaneField {
   BasePlane plane;
   Field field;
 };
-// Tables 3 and 4 by plane; the FS5.0 Learjet and DC-9 share their thrust word.
+// The thrust and horsepower words by plane; the FS5.0 Learjet and DC-9 share their thrust word.
 inline constexpr std::array<PlaneField, 4> kEngineThrusts{{
     {BasePlane::Fs50Learjet, kThrustFs50LearDc9},
     {BasePlane::Fs50Dc9, kThrustFs50LearDc9},
@@ -223,8 +223,8 @@ inline constexpr std::array<ColourFormPlane, 10> kColourFormPlanes{{
 }};
 
 // Every field the screens touch, for tests that walk the whole catalogue.
-std::span<const Field> AllWordFields();  // Tables 1, 3, 4 and 5
-std::span<const Field> AllTextFields();  // Tables 2 and 6
+std::span<const Field> AllWordFields();  // the shifting words, thrust, horsepower, colours
+std::span<const Field> AllTextFields();  // the shifting texts and the descriptions
 
 // Where a field lies in the open file now: LayoutShift is read in the same call for variant
 // fields. For a pair, the first word's offset.
