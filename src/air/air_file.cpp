@@ -212,10 +212,14 @@ void AirFile::truncate(std::int64_t length) {
 }
 
 std::int16_t AirFile::read_word(std::int64_t offset) const {
-  const std::string bytes = read_text(offset, 2);
-  const auto low = bytes.size() > 0 ? static_cast<unsigned char>(bytes[0]) : 0u;
-  const auto high = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0u;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+  return WordIn(read_text(offset, 2), 0);
+}
+
+std::int16_t WordIn(std::string_view bytes, std::size_t at) {
+  const auto byte = [bytes](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+  };
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(at) | (byte(at + 1) << 8)));
 }
 
 void AirFile::write_word(std::int64_t offset, std::int16_t value) {

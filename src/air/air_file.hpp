@@ -59,4 +59,8 @@ class AirFile {
 
 int LayoutShiftFor(std::int16_t layout_code);
 
+// The little-endian word at the position of bytes read from the file; those past their end
+// count as 0, as they do for read_word at the file's end.
+std::int16_t WordIn(std::string_view bytes, std::size_t at);
+
 }  // namespace veldanor::air

@@ -65,15 +65,6 @@ constexpr bool EachFormInOneRun() {
 }
 static_assert(EachFormInOneRun());
 
-bool IsVariant(FieldKind kind) {
-  return kind == FieldKind::VariantWord || kind == FieldKind::VariantPair ||
-         kind == FieldKind::VariantText;
-}
-
-bool IsText(FieldKind kind) {
-  return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
-}
-
 // The log of the file when its writes are to be kept: a file that may only be written cannot
 // tell what a write replaces, and is written as if it had none.
 FieldWriteLog* KeepingLog(const AirFile& file) {
@@ -101,6 +92,15 @@ FieldWrite KeepWords(const AirFile& file, const Field& field, std::span<const st
 }
 
 }  // namespace
+
+bool IsVariant(FieldKind kind) {
+  return kind == FieldKind::VariantWord || kind == FieldKind::VariantPair ||
+         kind == FieldKind::VariantText;
+}
+
+bool IsText(FieldKind kind) {
+  return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
+}
 
 const Field& PaintColourField(std::string_view form, std::string_view surface) {
   const auto found = std::find_if(kPaintColours.begin(), kPaintColours.end(), [&](const auto& c) {
@@ -132,6 +132,27 @@ std::span<const Field> AllTextFields() { return kTextFields; }
 
 std::int64_t FieldOffset(const AirFile& file, const Field& field) {
   return IsVariant(field.kind) ? field.offset + file.layout_shift() : field.offset;
+}
+
+int Extent(const Field& field) {
+  return field.kind == FieldKind::VariantPair ? field.second_offset - field.offset + 2
+                                              : field.width;
+}
+
+std::int16_t ValueIn(const Field& field, std::string_view bytes) {
+  switch (field.kind) {
+    case FieldKind::VariantWord:
+    case FieldKind::FixedWord:
+      return WordIn(bytes, 0);
+    case FieldKind::VariantPair:
+      return WordIn(bytes, static_cast<std::size_t>(field.second_offset - field.offset));
+    case FieldKind::ColourWord:
+      return StoredToColour(WordIn(bytes, 0));
+    case FieldKind::VariantText:
+    case FieldKind::FixedText:
+      break;
+  }
+  throw std::invalid_argument("not a word field: " + std::string(field.name));
 }
 
 std::int16_t ReadValue(const AirFile& file, const Field& field) {

@@ -42,6 +42,11 @@ struct Field {
   int width = 2;          // bytes: a text's length; 2 for a word, and for each word of a pair
 };
 
+// Whether the field's offset moves with LayoutShift: the flight values, the name and the
+// reference file.
+bool IsVariant(FieldKind kind);
+bool IsText(FieldKind kind);
+
 // Words whose offset moves with the layout.
 inline constexpr Field kEngineCount{"EngineCount", FieldKind::VariantWord, 234};
 inline constexpr Field kOverspeedWarning{"OverspeedWarning", FieldKind::VariantWord, 362};
@@ -184,7 +189,7 @@ struct PlaneField {
   BasePlane plane;
   Field field;
 };
-// Tables 3 and 4 by plane; the FS5.0 Learjet and DC-9 share their thrust word.
+// The thrust and horsepower words by plane; the FS5.0 Learjet and DC-9 share their thrust word.
 inline constexpr std::array<PlaneField, 4> kEngineThrusts{{
     {BasePlane::Fs50Learjet, kThrustFs50LearDc9},
     {BasePlane::Fs50Dc9, kThrustFs50LearDc9},
@@ -218,8 +223,8 @@ inline constexpr std::array<ColourFormPlane, 10> kColourFormPlanes{{
 }};
 
 // Every field the screens touch, for tests that walk the whole catalogue.
-std::span<const Field> AllWordFields();  // Tables 1, 3, 4 and 5
-std::span<const Field> AllTextFields();  // Tables 2 and 6
+std::span<const Field> AllWordFields();  // the shifting words, thrust, horsepower, colours
+std::span<const Field> AllTextFields();  // the shifting texts and the descriptions
 
 // Where a field lies in the open file now: LayoutShift is read in the same call for variant
 // fields. For a pair, the first word's offset.
@@ -232,6 +237,12 @@ std::int16_t ReadValue(const AirFile& file, const Field& field);
 // With a write log set on the file, both writers first read the bytes they will replace, in
 // one read, and give the log what they did (air/field_write.hpp).
 void WriteValue(AirFile& file, const Field& field, std::int16_t shown);
+
+// The bytes a field covers from FieldOffset: a text's width, a word's two, a pair both words.
+int Extent(const Field& field);
+// What ReadValue gives of a word field, from the bytes of its extent as read there: fewer at
+// the end of the file, the missing ones counting as 0.
+std::int16_t ValueIn(const Field& field, std::string_view bytes);
 
 // Text fields: read as the field's width (fewer bytes at the end of the file).
 std::string ReadFieldText(const AirFile& file, const Field& field);

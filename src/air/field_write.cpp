@@ -18,29 +18,9 @@ std::string Title(std::string_view name) {
   return title;
 }
 
-// A word of the bytes, the bytes past their end counting as 0, as the file reads them.
-std::int16_t WordIn(const std::string& bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
-  };
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(at) | (byte(at + 1) << 8)));
-}
-
 // The value as the field's screen shows it.
 std::string Shown(const Field& field, const std::string& bytes) {
-  switch (field.kind) {
-    case FieldKind::VariantWord:
-    case FieldKind::FixedWord:
-      return std::to_string(WordIn(bytes, 0));
-    case FieldKind::VariantPair:
-      return std::to_string(
-          WordIn(bytes, static_cast<std::size_t>(field.second_offset - field.offset)));
-    case FieldKind::ColourWord:
-      return std::to_string(StoredToColour(WordIn(bytes, 0)));
-    case FieldKind::VariantText:
-    case FieldKind::FixedText:
-      break;
-  }
+  if (!IsText(field.kind)) return std::to_string(ValueIn(field, bytes));
   // The NUL bytes that fill a shorter text are no part of it.
   const std::size_t end = bytes.find_last_not_of('\0');
   // Not "\"" + substr, which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).

@@ -79,10 +79,11 @@ std::size_t LongestName() {
   return longest;
 }
 
-// A field's value for a program: a number for a word, the shown text for a text.
-Json JsonValue(const air::AirFile& file, const air::Field& field) {
-  if (IsText(field)) return ShownValue(file, field);
-  return air::ReadValue(file, field);
+// A field's value for a program, from the bytes of its extent: a number for a word, the shown
+// text for a text.
+Json JsonValue(const air::Field& field, std::string_view bytes) {
+  if (air::IsText(field.kind)) return ShownValue(field, bytes);
+  return air::ValueIn(field, bytes);
 }
 
 // One assignment of set, checked: the bytes or the value that typing it would write.
@@ -108,7 +109,7 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
     return std::nullopt;
   }
   const air::Field& field = assignment.field->field;
-  if (!IsText(field)) {
+  if (!air::IsText(field.kind)) {
     const air::Conversion conversion = air::TryTextToWord(value);
     if (!conversion.ok()) {
       Complain(io, argument, "refused: " + conversion.failure);
@@ -133,7 +134,7 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
 }
 
 void Write(air::AirFile& file, const Assignment& assignment) {
-  if (IsText(assignment.field->field)) {
+  if (air::IsText(assignment.field->field.kind)) {
     air::WriteFieldText(file, assignment.field->field, assignment.bytes);
   } else {
     air::WriteValue(file, assignment.field->field, assignment.value);
@@ -147,10 +148,10 @@ int ListFields(bool json, Output io) {
     Json fields = Json::array();
     for (const NamedField& named : NamedFields()) {
       fields.push_back({{"name", named.name},
-                        {"width", Extent(named.field)},
+                        {"width", air::Extent(named.field)},
                         {"encoding", Encoding(named.field.kind)},
                         {"offset", named.field.offset},
-                        {"shifts", Shifts(named.field)},
+                        {"shifts", air::IsVariant(named.field.kind)},
                         {"planes", PlaneNames(named)}});
     }
     io.out << fields.dump(2) << "\n";
@@ -167,10 +168,11 @@ int ListFields(bool json, Output io) {
         planes += (planes.empty() ? "" : ",") + plane;
       }
     }
-    io.out << PadRight(named.name, name_width) << PadRight(std::to_string(Extent(field)), 7)
+    io.out << PadRight(named.name, name_width) << PadRight(std::to_string(air::Extent(field)), 7)
            << PadRight(Encoding(field.kind), 11)
-           << PadRight(std::to_string(field.offset) + (Shifts(field) ? "+shift" : ""), 11) << planes
-           << "\n";
+           << PadRight(std::to_string(field.offset) + (air::IsVariant(field.kind) ? "+shift" : ""),
+                       11)
+           << planes << "\n";
   }
   return kSuccess;
 }
@@ -205,10 +207,11 @@ int ShowFile(const std::string& file_name, bool json, Output io) {
       Json fields = Json::array();
       for (const NamedField& named : NamedFields()) {
         const std::int64_t offset = air::FieldOffset(file, named.field);
+        const std::string bytes = file.read_text(offset, air::Extent(named.field));
         fields.push_back({{"name", named.name},
                           {"offset", offset},
-                          {"bytes", Hex(file.read_text(offset, Extent(named.field)))},
-                          {"value", JsonValue(file, named.field)}});
+                          {"bytes", Hex(bytes)},
+                          {"value", JsonValue(named.field, bytes)}});
       }
       const Json shown = {{"file", PrintableName(file_name)},
                           {"layout_code", file.layout_code()},
@@ -276,16 +279,20 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, boo
     for (const NamedField& named : NamedFields()) {
       // Each file at its own layout: the two may have different layout codes.
       reading = &first_name;
-      std::string one = ShownValue(first, named.field);
+      const std::int64_t first_offset = air::FieldOffset(first, named.field);
+      const std::string first_bytes = first.read_text(first_offset, air::Extent(named.field));
       reading = &second_name;
-      std::string other = ShownValue(second, named.field);
+      const std::int64_t second_offset = air::FieldOffset(second, named.field);
+      const std::string second_bytes = second.read_text(second_offset, air::Extent(named.field));
+      std::string one = ShownValue(named.field, first_bytes);
+      std::string other = ShownValue(named.field, second_bytes);
       if (one == other) continue;
       if (json) {
         listed.push_back(
             {{"name", named.name},
-             {"offsets",
-              {air::FieldOffset(first, named.field), air::FieldOffset(second, named.field)}},
-             {"values", {JsonValue(first, named.field), JsonValue(second, named.field)}}});
+             {"offsets", {first_offset, second_offset}},
+             {"values",
+              {JsonValue(named.field, first_bytes), JsonValue(named.field, second_bytes)}}});
       }
       differences.push_back({&named, std::move(one), std::move(other)});
     }

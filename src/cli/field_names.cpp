@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cli/values.hpp"
-
 namespace veldanor::cli {
 
 namespace {
@@ -61,7 +59,7 @@ std::vector<NamedField> MakeNamedFields() {
   std::vector<NamedField> fields;
   const auto plane_independent = [&fields](std::span<const air::Field> catalogue) {
     for (const air::Field& field : catalogue) {
-      if (Shifts(field)) fields.push_back({Hyphenated(field.name), field, {}});
+      if (air::IsVariant(field.kind)) fields.push_back({Hyphenated(field.name), field, {}});
     }
   };
   const auto by_plane = [&fields](std::string_view meaning, air::BasePlane plane,

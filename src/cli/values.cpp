@@ -102,23 +102,13 @@ std::string PrintableName(std::string_view raw) {
   return out;
 }
 
-bool IsText(const air::Field& field) {
-  return field.kind == air::FieldKind::VariantText || field.kind == air::FieldKind::FixedText;
-}
-
-bool Shifts(const air::Field& field) {
-  return field.kind == air::FieldKind::VariantWord || field.kind == air::FieldKind::VariantPair ||
-         field.kind == air::FieldKind::VariantText;
-}
-
-int Extent(const air::Field& field) {
-  return field.kind == air::FieldKind::VariantPair ? field.second_offset - field.offset + 2
-                                                   : field.width;
-}
-
 std::string ShownValue(const air::AirFile& file, const air::Field& field) {
-  if (IsText(field)) return ShownText(air::ReadFieldText(file, field));
-  std::string caption = air::WordToText(air::ReadValue(file, field));
+  return ShownValue(field, file.read_text(air::FieldOffset(file, field), air::Extent(field)));
+}
+
+std::string ShownValue(const air::Field& field, std::string_view bytes) {
+  if (air::IsText(field.kind)) return ShownText(bytes);
+  std::string caption = air::WordToText(air::ValueIn(field, bytes));
   if (caption.starts_with(' ')) caption.erase(0, 1);
   return caption;
 }

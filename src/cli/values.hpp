@@ -27,15 +27,11 @@ TextBytes EncodeText(std::string_view utf8);
 // control characters and stray bytes become \xNN, so nothing printed drives the terminal.
 std::string PrintableName(std::string_view raw);
 
-bool IsText(const air::Field& field);
-// Whether the field moves with LayoutShift (the flight values, the name and reference file).
-bool Shifts(const air::Field& field);
-// The bytes a field covers: a tank pair both its words.
-int Extent(const air::Field& field);
-
 // The field's value as its current-value label or box shows it, without the label's leading
-// blank: "-7", "4096" for a colour word holding 0, "Cessna 182" for a text.
+// blank: "-7", "4096" for a colour word holding 0, "Cessna 182" for a text; from the file, or
+// from the bytes of its extent (air::Extent) as read at the field's offset.
 std::string ShownValue(const air::AirFile& file, const air::Field& field);
+std::string ShownValue(const air::Field& field, std::string_view bytes);
 
 // Lower-case hexadecimal digits, two for each byte.
 std::string Hex(std::string_view bytes);

@@ -18,14 +18,13 @@ namespace {
 
 constexpr std::size_t kLongestPiece = PATH_MAX - 1;
 
-// Closes the descriptor without losing the errno of what went wrong before.
+}  // namespace
+
 void CloseKeepingErrno(int fd) {
   const int error = errno;
   ::close(fd);
   errno = error;
 }
-
-}  // namespace
 
 int OpenDirectory(const std::string& path, int flags) {
   flags |= O_DIRECTORY | O_CLOEXEC;
@@ -79,9 +78,8 @@ std::optional<std::string> WhyCannotEnter(const std::string& path) {
   const int dir = OpenDirectory(path, O_PATH);
   if (dir < 0) return ErrorText(errno);
   const bool searchable = IsSearchable(dir);
-  const int search_error = errno;
-  ::close(dir);
-  if (!searchable) return ErrorText(search_error);
+  CloseKeepingErrno(dir);
+  if (!searchable) return ErrorText(errno);
   return std::nullopt;
 }
 

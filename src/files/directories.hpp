@@ -40,4 +40,7 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // the parent cannot be read or does not list it (the root, a mount point).
 std::string ListedName(const std::string& path);
 
+// Closes the descriptor without losing the errno of what went wrong before.
+void CloseKeepingErrno(int fd);
+
 }  // namespace veldanor::files

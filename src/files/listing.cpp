@@ -69,11 +69,7 @@ Listing ListFiles(int dir_fd, std::string_view pattern) {
   // directory's position with the caller's, so the listing starts from the beginning.
   const int own = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
   DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
-  if (dir == nullptr && own >= 0) {
-    const int error = errno;
-    ::close(own);
-    errno = error;
-  }
+  if (dir == nullptr && own >= 0) CloseKeepingErrno(own);
   if (dir != nullptr) ::rewinddir(dir);
   return Read(dir, S_IFREG, pattern);
 }
