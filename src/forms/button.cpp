@@ -32,7 +32,7 @@ void Button::draw(Screen& screen, int top, int left, bool focused) const {
   int text_row = r0 + height / 2;
   int len = std::min(static_cast<int>(DecodeUtf8Text(caption).size()), inner);
   int start = c0 + (height >= 3 ? 1 : 0) + (inner - len) / 2;
-  WriteClipped(screen, text_row, start, caption, len, focused ? Swapped(c) : c, focused);
+  screen.write(text_row, start, caption, focused ? Swapped(c) : c, focused, len);
 }
 
 bool Button::key(const KeyEvent& event) {

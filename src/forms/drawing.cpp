@@ -39,9 +39,4 @@ void DrawControlFrame(Screen& screen, int top, int left, int height, int width, 
 
 Colours Swapped(Colours c) { return Colours{c.fore, c.back}; }
 
-void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
-                  Colours colours, bool highlight) {
-  screen.write(row, col, text, colours, highlight, width);
-}
-
 }  // namespace veldanor::forms

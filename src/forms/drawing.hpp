@@ -18,8 +18,4 @@ void DrawControlFrame(Screen& screen, int top, int left, int height, int width, 
 
 Colours Swapped(Colours colours);
 
-// Draws bytes of program text as code page 437, clipped to width, from one row.
-void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
-                  Colours colours, bool highlight = false);
-
 }  // namespace veldanor::forms
