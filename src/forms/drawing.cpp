@@ -1,8 +1,10 @@
 #include "forms/drawing.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "forms/glyphs.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -38,5 +40,11 @@ void DrawControlFrame(Screen& screen, int top, int left, int height, int width, 
 }
 
 Colours Swapped(Colours c) { return Colours{c.fore, c.back}; }
+
+void WriteCentred(Screen& screen, int row, int left, int room, std::string_view text,
+                  Colours colours, bool highlight) {
+  const int length = std::min(static_cast<int>(DecodeUtf8Text(text).size()), room);
+  screen.write(row, left + (room - length) / 2, text, colours, highlight, length);
+}
 
 }  // namespace veldanor::forms

@@ -18,4 +18,8 @@ void DrawControlFrame(Screen& screen, int top, int left, int height, int width, 
 
 Colours Swapped(Colours colours);
 
+// Puts UTF-8 text in the middle of `room` cells from `left`, cut to fit.
+void WriteCentred(Screen& screen, int row, int left, int room, std::string_view text,
+                  Colours colours, bool highlight);
+
 }  // namespace veldanor::forms
