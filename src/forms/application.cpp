@@ -100,11 +100,9 @@ void Application::compose(Screen& screen) const {
   screen.cursor = Cursor{};
   screen.keep_first = 0;
   screen.keep_last = kScreenRows - 1;
-  if (const Form* form = active()) {
+  if (Form* form = active()) {
     screen.keep_first = form->row;
     screen.keep_last = form->row + form->height - 1;
-  }
-  if (Form* form = active()) {
     if (Control* control = form->focused(); control && control->visible) {
       Cursor cursor;
       if (control->cursor(form->row + 1, form->col + 1, cursor)) screen.cursor = cursor;

@@ -1,10 +1,8 @@
 #include "forms/button.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "forms/drawing.hpp"
-#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -30,9 +28,8 @@ void Button::draw(Screen& screen, int top, int left, bool focused) const {
   if (height >= 3) DrawControlFrame(screen, r0, c0, height, width, c, focused);
   int inner = height >= 3 ? width - 2 : width;
   int text_row = r0 + height / 2;
-  int len = std::min(static_cast<int>(DecodeUtf8Text(caption).size()), inner);
-  int start = c0 + (height >= 3 ? 1 : 0) + (inner - len) / 2;
-  WriteClipped(screen, text_row, start, caption, len, focused ? Swapped(c) : c, focused);
+  WriteCentred(screen, text_row, c0 + (height >= 3 ? 1 : 0), inner, caption,
+               focused ? Swapped(c) : c, focused);
 }
 
 bool Button::key(const KeyEvent& event) {

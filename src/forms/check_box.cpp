@@ -19,8 +19,8 @@ void CheckBox::draw(Screen& screen, int top, int left, bool focused) const {
   screen.fill(r0, c0, height, width, colours);
   Colours box = focused ? Swapped(colours) : colours;
   std::string mark = checked ? "[X]" : "[ ]";
-  WriteClipped(screen, r0, c0, mark, width, box, focused);
-  WriteClipped(screen, r0, c0 + 4, caption, width - 4, box, focused);
+  screen.write(r0, c0, mark, box, focused, width);
+  screen.write(r0, c0 + 4, caption, box, focused, width - 4);
 }
 
 bool CheckBox::key(const KeyEvent& event) {

@@ -1,8 +1,10 @@
 #include "forms/drawing.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "forms/glyphs.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -39,9 +41,10 @@ void DrawControlFrame(Screen& screen, int top, int left, int height, int width, 
 
 Colours Swapped(Colours c) { return Colours{c.fore, c.back}; }
 
-void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
+void WriteCentred(Screen& screen, int row, int left, int room, std::string_view text,
                   Colours colours, bool highlight) {
-  screen.write(row, col, text, colours, highlight, width);
+  const int length = std::min(static_cast<int>(DecodeUtf8Text(text).size()), room);
+  screen.write(row, left + (room - length) / 2, text, colours, highlight, length);
 }
 
 }  // namespace veldanor::forms

@@ -18,8 +18,8 @@ void DrawControlFrame(Screen& screen, int top, int left, int height, int width, 
 
 Colours Swapped(Colours colours);
 
-// Draws bytes of program text as code page 437, clipped to width, from one row.
-void WriteClipped(Screen& screen, int row, int col, std::string_view text, int width,
-                  Colours colours, bool highlight = false);
+// Puts UTF-8 text in the middle of `room` cells from `left`, cut to fit.
+void WriteCentred(Screen& screen, int row, int left, int room, std::string_view text,
+                  Colours colours, bool highlight);
 
 }  // namespace veldanor::forms

@@ -5,7 +5,6 @@
 
 #include "forms/application.hpp"
 #include "forms/drawing.hpp"
-#include "forms/utf8.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -32,11 +31,8 @@ void DrawFormFrame(Screen& screen, const Form& form, bool active) {
   // The active form has a double frame, so it stands out among overlapping forms.
   DrawFrame(screen, form.row, form.col, form.height, form.width, form.colours, active);
   if (form.caption.empty()) return;
-  std::string title = " " + form.caption + " ";
-  int room = form.width - 2;
-  const int length = std::min(static_cast<int>(DecodeUtf8Text(title).size()), room);
-  int start = form.col + 1 + (room - length) / 2;
-  screen.write(form.row, start, title, form.colours, active, length);
+  WriteCentred(screen, form.row, form.col + 1, form.width - 2, " " + form.caption + " ",
+               form.colours, active);
 }
 
 }  // namespace

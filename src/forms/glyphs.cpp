@@ -350,20 +350,10 @@ std::string Cp437ToUtf8(std::string_view bytes) {
 }
 
 std::u32string SanitizedName(std::string_view raw) {
-  std::u32string out;
-  out.reserve(raw.size());
-  std::size_t pos = 0;
-  while (pos < raw.size()) {
-    const Decoded d = DecodeUtf8(raw, pos);
-    if (d.length == 0) {
-      // One replacement per stray byte keeps a broken name as long as its bytes.
-      out += kReplacement;
-      ++pos;
-      continue;
-    }
-    out += DrawableInCell(d.cp) ? d.cp : kReplacement;
-    pos += d.length;
-  }
+  // Each stray byte is already one replacement, which keeps a broken name as long as its bytes.
+  std::u32string out = DecodeUtf8Text(raw);
+  for (char32_t& cp : out)
+    if (!DrawableInCell(cp)) cp = kReplacement;
   return out;
 }
 

@@ -31,7 +31,7 @@ void Label::draw(Screen& screen, int top, int left, bool) const {
   screen.fill(top + row, left + col, height, width, colours);
   auto rows = WrapCaption(caption, width);
   for (int r = 0; r < height && r < static_cast<int>(rows.size()); ++r)
-    WriteClipped(screen, top + row + r, left + col, rows[r], width, colours);
+    screen.write(top + row + r, left + col, rows[r], colours, false, width);
 }
 
 void Label::mouse(int, int, bool) { raise(Event::Click, on_click); }

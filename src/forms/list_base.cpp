@@ -86,7 +86,7 @@ int ListBase::entry_at(int r) const {
 void ListBase::draw(Screen& screen, int top, int left, bool focused) const {
   int r0 = top + row, c0 = left + col;
   screen.fill(r0, c0, height, width, colours);
-  DrawControlFrame(screen, r0, c0, height, width, colours, focused);
+  DrawFrame(screen, r0, c0, height, width, colours, focused);
   int inner = width - 2;
   for (int r = 0; r < visible_rows(); ++r) {
     int entry = top_entry_ + r;
@@ -107,7 +107,7 @@ void ListBase::draw(Screen& screen, int top, int left, bool focused) const {
   if (top_entry_ > 0) screen.put(r0, c0 + width - 2, U'↑', colours);
   if (top_entry_ + visible_rows() < count())
     screen.put(r0 + height - 1, c0 + width - 2, U'↓', colours);
-  // The scroll arrows stand on the frame and share its mark.
+  // Marked last, so that the scroll arrows on the frame share its mark.
   if (focused) screen.mark_focus_frame(r0, c0, height, width);
 }
 

@@ -40,9 +40,9 @@ int Screen::write(int row, int col, std::string_view utf8, Colours colours, bool
                   int max_cells) {
   int cells = 0;
   for (std::size_t i = 0; i < utf8.size() && cells < max_cells;) {
-    const Decoded d = DecodeUtf8(utf8, i);
-    put(row, col + cells, d.length == 0 ? U'\uFFFD' : d.cp, colours, highlight);
-    i += d.length == 0 ? 1 : d.length;
+    const Decoded d = Utf8CharacterAt(utf8, i);
+    put(row, col + cells, d.cp, colours, highlight);
+    i += d.length;
     ++cells;
   }
   return cells;

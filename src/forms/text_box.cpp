@@ -43,9 +43,7 @@ int TextBox::inner_left() const { return height >= 3 ? 1 : 0; }
 void TextBox::set_text(std::string text) {
   if (text.size() > kMaxLength) text.resize(kMaxLength);
   if (text == text_) return;
-  text_ = std::move(text);
-  cursor_ = SnapPosition(text_, cursor_);
-  keep_cursor_visible();
+  set_text_quietly(std::move(text));
   raise(Event::Change, on_change);
 }
 

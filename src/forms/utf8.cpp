@@ -33,18 +33,22 @@ Decoded DecodeUtf8(std::string_view s, std::size_t pos) {
   return {cp, length};
 }
 
+Decoded Utf8CharacterAt(std::string_view s, std::size_t pos) {
+  const Decoded d = DecodeUtf8(s, pos);
+  return d.length == 0 ? Decoded{U'\uFFFD', 1} : d;
+}
+
 std::size_t Utf8CharacterLength(std::string_view s, std::size_t pos) {
-  const std::size_t length = DecodeUtf8(s, pos).length;
-  return length == 0 ? 1 : length;
+  return Utf8CharacterAt(s, pos).length;
 }
 
 std::u32string DecodeUtf8Text(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
   for (std::size_t pos = 0; pos < s.size();) {
-    const Decoded d = DecodeUtf8(s, pos);
-    out += d.length == 0 ? U'\uFFFD' : d.cp;
-    pos += d.length == 0 ? 1 : d.length;
+    const Decoded d = Utf8CharacterAt(s, pos);
+    out += d.cp;
+    pos += d.length;
   }
   return out;
 }

@@ -20,8 +20,10 @@ struct Decoded {
 };
 Decoded DecodeUtf8(std::string_view s, std::size_t pos);
 
-// How many bytes the character at the position takes: its sequence's length, or 1 for a byte
-// that starts no well-formed sequence (and stands for one U+FFFD).
+// The character at the position: its sequence's code point and length, or U+FFFD and 1 for a
+// byte that starts no well-formed sequence.
+Decoded Utf8CharacterAt(std::string_view s, std::size_t pos);
+// How many bytes the character at the position takes (Utf8CharacterAt's length).
 std::size_t Utf8CharacterLength(std::string_view s, std::size_t pos);
 
 // Every code point of the text; each byte that starts no well-formed sequence stands as U+FFFD.
