@@ -1,31 +1,13 @@
 #pragma once
 
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "air/catalogue.hpp"
+#include "air/field_names.hpp"
 
 namespace veldanor::cli {
 
-// A field of the catalogue under the name that scripts use: the catalogue's own name in lower
-// case with hyphens ("engine-count"), and for a field that depends on the stock plane, the
-// plane after a colon ("engine-thrust:fs5.0a-learjet", "colour-nose-cone:fs5.0-learjet").
-struct NamedField {
-  std::string name;
-  air::Field field;
-  // The stock planes whose field these bytes are in this meaning; empty: every plane.
-  std::vector<air::BasePlane> planes;
-};
-
-// Every name, in the catalogue's order: the flight values, name and reference file, thrust,
-// horsepower, the colours and the descriptions.
-std::span<const NamedField> NamedFields();
-// The field of that name; nullptr when there is none.
-const NamedField* FindField(std::string_view name);
-
-// "fs5.0a-dc-9": the plane as the screens name it, in lower case with hyphens.
-std::string PlaneName(air::BasePlane plane);
+// The names live with the catalogue, so that the screens' status line gives the same ones.
+using air::FindField;
+using air::NamedField;
+using air::NamedFields;
+using air::PlaneName;
 
 }  // namespace veldanor::cli

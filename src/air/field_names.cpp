@@ -1,9 +1,9 @@
-#include "cli/field_names.hpp"
+#include "air/field_names.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-namespace veldanor::cli {
+namespace veldanor::air {
 
 namespace {
 
@@ -57,31 +57,30 @@ void ShareStockPlanes(std::vector<NamedField>& fields) {
 
 std::vector<NamedField> MakeNamedFields() {
   std::vector<NamedField> fields;
-  const auto plane_independent = [&fields](std::span<const air::Field> catalogue) {
-    for (const air::Field& field : catalogue) {
-      if (air::IsVariant(field.kind)) fields.push_back({Hyphenated(field.name), field, {}});
+  const auto plane_independent = [&fields](std::span<const Field> catalogue) {
+    for (const Field& field : catalogue) {
+      if (IsVariant(field.kind)) fields.push_back({Hyphenated(field.name), field, {}});
     }
   };
-  const auto by_plane = [&fields](std::string_view meaning, air::BasePlane plane,
-                                  const air::Field& field) {
+  const auto by_plane = [&fields](std::string_view meaning, BasePlane plane, const Field& field) {
     fields.push_back({std::string(meaning) + ":" + PlaneName(plane), field, {plane}});
   };
-  plane_independent(air::AllWordFields());
-  plane_independent(air::AllTextFields());
-  for (const air::PlaneField& thrust : air::kEngineThrusts) {
+  plane_independent(AllWordFields());
+  plane_independent(AllTextFields());
+  for (const PlaneField& thrust : kEngineThrusts) {
     by_plane(Hyphenated(thrust.field.name), thrust.plane, thrust.field);
   }
-  for (const air::PlaneField& power : air::kEngineHorsepowers) {
+  for (const PlaneField& power : kEngineHorsepowers) {
     by_plane(Hyphenated(power.field.name), power.plane, power.field);
   }
-  for (const air::PaintColour& paint : air::kPaintColours) {
-    for (const air::ColourFormPlane& served : air::kColourFormPlanes) {
+  for (const PaintColour& paint : kPaintColours) {
+    for (const ColourFormPlane& served : kColourFormPlanes) {
       if (served.form == paint.form) {
         by_plane("colour-" + Slug(paint.surface), served.plane, paint.field);
       }
     }
   }
-  for (const air::PlaneDescription& description : air::kPlaneDescriptions) {
+  for (const PlaneDescription& description : kPlaneDescriptions) {
     by_plane("description", description.plane, description.field);
   }
   ShareStockPlanes(fields);
@@ -102,12 +101,20 @@ const NamedField* FindField(std::string_view name) {
   return found == fields.end() ? nullptr : &*found;
 }
 
-std::string PlaneName(air::BasePlane plane) {
-  const auto found = std::find_if(air::kStockPlanes.begin(), air::kStockPlanes.end(),
-                                  [plane](const air::StockPlane& s) { return s.plane == plane; });
+std::vector<const NamedField*> NamesOf(const Field& field) {
+  std::vector<const NamedField*> names;
+  for (const NamedField& named : NamedFields()) {
+    if (named.field.name == field.name) names.push_back(&named);
+  }
+  return names;
+}
+
+std::string PlaneName(BasePlane plane) {
+  const auto found = std::find_if(kStockPlanes.begin(), kStockPlanes.end(),
+                                  [plane](const StockPlane& s) { return s.plane == plane; });
   std::string name;
   for (const char ch : found->label) name += ch == ' ' ? '-' : Lower(ch);
   return name;
 }
 
-}  // namespace veldanor::cli
+}  // namespace veldanor::air
