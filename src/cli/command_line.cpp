@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 
 #include "cli/values.hpp"
@@ -32,6 +33,11 @@ constexpr std::string_view kUsage =
     "  set FILE NAME=VALUE...     write values as typing them into their boxes would\n"
     "  diff FILE1 FILE2 [--json]  the fields whose values differ; status 1 when any do\n"
     "  backup [DIR]               copy every .AIR file of DIR (default .) to .OLD\n"
+    "  table [--json|--csv] [--fields NAME,...] PATH...\n"
+    "                             one row of values per file; a DIR gives its .AIR files\n"
+    "  check [--json] PATH...     what is wrong with each file, and its base plane;\n"
+    "                             status 1 when anything is\n"
+    "  dump FILE                  every byte in hex and code page 437, with field names\n"
     "\n"
     "NAME is a name that 'veldanor fields' lists, such as engine-count or\n"
     "engine-thrust:fs5.0a-learjet. Texts are UTF-8; \\xNN stands for a raw byte.\n"
@@ -40,12 +46,16 @@ constexpr std::string_view kUsage =
 // Option values beyond any character, so that a long option never passes for a short one.
 constexpr int kVersionOption = 256;
 constexpr int kJsonOption = 257;
+constexpr int kCsvOption = 258;
+constexpr int kFieldsOption = 259;
 
 // What a command was given once its options were read.
 struct Invocation {
   std::vector<std::string> operands;
   bool json = false;
   const Output& io;
+  bool csv = false;
+  std::string fields;
   const std::string& operand(std::size_t i) const { return operands[i]; }
   std::vector<std::string> operands_after_first() const {
     return {operands.begin() + 1, operands.end()};
@@ -59,7 +69,19 @@ struct Command {
   int max_operands;  // -1: any number
   std::string_view operands_wanted;
   int (*run)(const Invocation& call);
+  bool csv_and_fields = false;  // takes --csv and --fields NAME,...
 };
+
+TableFormat FormatOf(const Invocation& call) {
+  return call.json ? TableFormat::Json : call.csv ? TableFormat::Csv : TableFormat::Aligned;
+}
+
+// Colour only for a person at a terminal who has not asked for none (no-color.org).
+bool ColourWanted() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return ::isatty(STDOUT_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
 constexpr Command kCommands[] = {
     {"fields", true, 0, 0, "no FILE",
      [](const Invocation& call) { return ListFields(call.json, call.io); }},
@@ -81,6 +103,15 @@ constexpr Command kCommands[] = {
      [](const Invocation& call) {
        return BackUp(call.operands.empty() ? "." : call.operand(0), call.io);
      }},
+    {"table", true, 1, -1, "at least one PATH",
+     [](const Invocation& call) {
+       return TableOfFiles(call.operands, FormatOf(call), call.fields, call.io);
+     },
+     true},
+    {"check", true, 1, -1, "at least one PATH",
+     [](const Invocation& call) { return CheckFiles(call.operands, call.json, call.io); }},
+    {"dump", false, 1, 1, "one FILE",
+     [](const Invocation& call) { return DumpFile(call.operand(0), ColourWanted(), call.io); }},
 };
 
 Launch Ended(int status) { return Launch{status, {}}; }
@@ -119,11 +150,20 @@ Launch ParseCommand(const Command& command, int argc, char** argv, const Output&
                               {"json", no_argument, nullptr, kJsonOption},
                               {nullptr, 0, nullptr, 0}};
   const option without_json[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+  const option of_table[] = {{"help", no_argument, nullptr, 'h'},
+                             {"json", no_argument, nullptr, kJsonOption},
+                             {"csv", no_argument, nullptr, kCsvOption},
+                             {"fields", required_argument, nullptr, kFieldsOption},
+                             {nullptr, 0, nullptr, 0}};
+  const option* options = command.csv_and_fields ? of_table
+                          : command.json         ? with_json
+                                                 : without_json;
   bool json = false;
+  bool csv = false;
+  std::string fields;
   optind = 0;  // the GNU getopt starts afresh
   opterr = 0;
-  for (int opt; (opt = getopt_long(argc, argv, "h", command.json ? with_json : without_json,
-                                   nullptr)) != -1;) {
+  for (int opt; (opt = getopt_long(argc, argv, "h", options, nullptr)) != -1;) {
     if (opt == 'h') {
       io.out << kUsage;
       return Ended(kSuccess);
@@ -132,9 +172,22 @@ Launch ParseCommand(const Command& command, int argc, char** argv, const Output&
       json = true;
       continue;
     }
+    if (opt == kCsvOption) {
+      csv = true;
+      continue;
+    }
+    if (opt == kFieldsOption) {
+      fields = optarg;
+      if (fields.empty()) return Wrong(io, std::string(command.word) + ": --fields takes NAME,...");
+      continue;
+    }
+    if (opt == ':' || (opt == '?' && optopt == kFieldsOption)) {
+      return Wrong(io, std::string(command.word) + ": --fields takes NAME,...");
+    }
     return Wrong(io, std::string(command.word) + ": unknown option '" + RefusedOption(argv) + "'");
   }
-  const Invocation call{{argv + optind, argv + argc}, json, io};
+  if (json && csv) return Wrong(io, std::string(command.word) + ": --json or --csv, not both");
+  const Invocation call{{argv + optind, argv + argc}, json, io, csv, fields};
   const int count = static_cast<int>(call.operands.size());
   if (count < command.min_operands || (command.max_operands >= 0 && count > command.max_operands)) {
     return Wrong(io, std::string(command.word) + " takes " + std::string(command.operands_wanted));

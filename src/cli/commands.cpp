@@ -11,6 +11,7 @@
 #include "air/catalogue.hpp"
 #include "air/conversions.hpp"
 #include "air/failure.hpp"
+#include "cli/command_support.hpp"
 #include "cli/field_names.hpp"
 #include "cli/values.hpp"
 #include "files/backup.hpp"
@@ -21,31 +22,6 @@ namespace veldanor::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::string_view kNoSuchField = "no such field ('veldanor fields' lists them)";
-
-void Complain(const Output& io, std::string_view subject, std::string_view reason) {
-  io.err << "veldanor: " << PrintableName(subject) << ": " << reason << "\n";
-}
-
-std::string Reason(const air::Failure& failure) {
-  return failure.error != 0 ? files::ErrorText(failure.error) : failure.message;
-}
-
-// Opens an existing file with exactly the access asked for; says why not when it cannot.
-bool Open(air::AirFile& file, const std::string& name, air::OpenMode mode, const Output& io) {
-  try {
-    file.open(name, mode);
-    return true;
-  } catch (const air::Failure& failure) {
-    if (failure.error != 0) {
-      Complain(io, name, files::ErrorText(failure.error));
-    } else {
-      Complain(io, name, name.empty() ? files::ErrorText(ENOENT) : "not a regular file");
-    }
-    return false;
-  }
-}
 
 std::string Encoding(air::FieldKind kind) {
   switch (kind) {
@@ -77,13 +53,6 @@ std::size_t LongestName() {
   std::size_t longest = 0;
   for (const NamedField& field : NamedFields()) longest = std::max(longest, field.name.size());
   return longest;
-}
-
-// A field's value for a program, from the bytes of its extent: a number for a word, the shown
-// text for a text.
-Json JsonValue(const air::Field& field, std::string_view bytes) {
-  if (air::IsText(field.kind)) return ShownValue(field, bytes);
-  return air::ValueIn(field, bytes);
 }
 
 // One assignment of set, checked: the bytes or the value that typing it would write.
