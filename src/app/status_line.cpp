@@ -1,5 +1,6 @@
 #include "app/status_line.hpp"
 
+#include "app/focus_hint.hpp"
 #include "files/directories.hpp"
 
 namespace veldanor::app {
@@ -31,6 +32,8 @@ std::string FocusedListEntry(const forms::Application& app) {
 forms::StatusLine StatusLineOf(Program& program) {
   forms::StatusLine line;
   line.name = program.file.is_open() ? OpenFilePath(program) : FocusedListEntry(program.app);
+  // After the path, so that where the line is too short the path gives way first.
+  if (const std::string hint = FocusHint(program); !hint.empty()) line.name += "  " + hint;
   line.message = program.app.message();
   line.insert = program.app.insert_mode();
   return line;

@@ -5,9 +5,9 @@
 
 namespace veldanor::app {
 
-// The status line of the run as it stands: the open file's path, or with no file open the
-// whole name of the entry highlighted in the focused list; the text boxes' mode; the latest
-// refusal or undo while it lasts.
+// The status line of the run as it stands: the open file's path and what FocusHint tells of
+// the focused control, or with no file open the whole name of the entry highlighted in the
+// focused list; the text boxes' mode; the latest refusal or undo while it lasts.
 forms::StatusLine StatusLineOf(Program& program);
 
 }  // namespace veldanor::app

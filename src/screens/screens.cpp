@@ -17,4 +17,15 @@ Screens::Screens(forms::Application& application, air::AirFile& air_file)
   }
 }
 
+void Screens::declare_field(const forms::Control& box, const air::Field& field) {
+  box_fields_.emplace_back(&box, field);
+}
+
+const air::Field* Screens::field_of(const forms::Control& control) const {
+  for (const auto& [box, field] : box_fields_) {
+    if (box == &control) return &field;
+  }
+  return nullptr;
+}
+
 }  // namespace veldanor::screens

@@ -3,8 +3,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "air/air_file.hpp"
+#include "air/catalogue.hpp"
 #include "forms/application.hpp"
 #include "forms/form.hpp"
 
@@ -39,7 +42,13 @@ class Screens {
   // What the EXIT buttons do: the program ends through it, never returning here.
   std::function<void()> end_program;
 
+  // The field of the catalogue that a box stands for, as the wiring that gave the box its
+  // handlers said; nullptr for any other control.
+  void declare_field(const forms::Control& box, const air::Field& field);
+  const air::Field* field_of(const forms::Control& control) const;
+
  private:
+  std::vector<std::pair<const forms::Control*, air::Field>> box_fields_;
   std::array<std::unique_ptr<forms::Form>, kFormCount> forms_;
 };
 

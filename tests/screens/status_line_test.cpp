@@ -144,11 +144,12 @@ TEST(StatusLine, AMessageLastsItsTimeThenTheOpenFileShowsAgain) {
   s.advance(forms::kMessageTime - std::chrono::milliseconds(1));
   EXPECT_EQ(Status(s).message, "a box of one line takes no Enter");
   s.advance(std::chrono::milliseconds(1));
-  EXPECT_EQ(Status(s), (forms::StatusLine{path, "", true}));
+  // The engines screen's box has the focus, so its field's name follows the path.
+  EXPECT_EQ(Status(s), (forms::StatusLine{path + "  engine-count", "", true}));
   EXPECT_EQ(s.app().message_time_left(), std::nullopt);
 
   s.press(Key::Insert);
-  EXPECT_EQ(Status(s), (forms::StatusLine{path, "", false}));
+  EXPECT_EQ(Status(s), (forms::StatusLine{path + "  engine-count", "", false}));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void WireValueRows(forms::Form& form, Screens& screens, std::span<const ValueRow
   for (const ValueRow& row : *owned) {
     forms::TextBox& box = form.text_box(row.box);
     forms::Label& label = form.label(row.label);
+    screens.declare_field(box, row.field);
     // A text that does not convert would end the whole program half-way through typing a
     // number, so the keystroke that makes one is refused instead.
     box.check = [](std::string_view candidate) -> forms::Refusal {

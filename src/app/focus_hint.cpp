@@ -1,0 +1,113 @@
+#include "app/focus_hint.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "air/conversions.hpp"
+#include "air/failure.hpp"
+#include "air/field_names.hpp"
+#include "air/inspection.hpp"
+#include "files/backup.hpp"
+#include "files/names.hpp"
+#include "forms/glyphs.hpp"
+#include "forms/utf8.hpp"
+
+namespace veldanor::app {
+
+namespace {
+
+using screens::FormId;
+
+// A description would crowd out the rest of the line.
+constexpr std::size_t kLongestBackupText = 24;
+
+constexpr FormId kPlanePickers[] = {FormId::thst, FormId::Hpwr, FormId::Cols, FormId::text};
+
+std::optional<air::FileImage> ImageOf(const std::string& name) {
+  try {
+    air::AirFile file;
+    file.open(name, air::OpenMode::ReadExisting);
+    return air::FileImage::Read(file);
+  } catch (const air::Failure&) {
+    return std::nullopt;  // no backup, or none that can be read: nothing to tell
+  }
+}
+
+// The backup beside the open file: the same directory, the extension .OLD.
+std::optional<air::FileImage> BackupImage(const std::string& open_name) {
+  const std::size_t slash = open_name.rfind('/');
+  const std::string base = slash == std::string::npos ? open_name : open_name.substr(slash + 1);
+  if (!files::IsAircraftFileName(base)) return std::nullopt;
+  return ImageOf(open_name.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+                 files::BackupName(base));
+}
+
+// The field's value as its box or label shows it; a text without its NUL room.
+std::string Shown(const air::Field& field, std::string_view bytes) {
+  if (air::IsText(field.kind)) return forms::Cp437ToUtf8(air::BeforeNulRoom(bytes));
+  std::string caption = air::WordToText(air::ValueIn(field, bytes));
+  if (caption.starts_with(' ')) caption.erase(0, 1);
+  return caption;
+}
+
+std::string Shortened(const std::string& text) {
+  const std::u32string characters = forms::DecodeUtf8Text(text);
+  if (characters.size() <= kLongestBackupText) return text;
+  return forms::Utf8(characters.substr(0, kLongestBackupText - 3)) + "...";
+}
+
+// The field's command-line name; of the names of bytes that several planes share, the one of
+// the plane the file looks made from.
+std::string NameOf(const air::Field& field, const std::vector<air::BasePlane>& planes) {
+  const std::vector<const air::NamedField*> names = air::NamesOf(field);
+  if (names.empty()) return {};
+  const auto mine = std::find_if(names.begin(), names.end(), [&planes](const auto* named) {
+    return named->planes.empty() || air::IsOfPlanes(*named, planes);
+  });
+  return (mine != names.end() ? *mine : names.front())->name;
+}
+
+std::string PlaneLabels(const std::vector<air::BasePlane>& planes) {
+  std::string labels;
+  for (const air::BasePlane plane : planes) {
+    for (const air::StockPlane& stock : air::kStockPlanes) {
+      if (stock.plane == plane) labels += (labels.empty() ? "" : ", ") + std::string(stock.label);
+    }
+  }
+  return labels;
+}
+
+}  // namespace
+
+std::string FocusHint(Program& program) {
+  const forms::Form* form = program.app.active();
+  if (!program.file.is_open() || form == nullptr) return {};
+  const forms::Control* control = form->focused();
+  const air::Field* field = control != nullptr ? program.screens.field_of(*control) : nullptr;
+  const bool picker = std::any_of(std::begin(kPlanePickers), std::end(kPlanePickers),
+                                  [&](FormId id) { return form == &program.screens.form(id); });
+  if (field == nullptr && !picker) return {};
+
+  std::optional<air::FileImage> image;
+  try {
+    image = air::FileImage::Read(program.file);
+  } catch (const air::Failure&) {
+    return {};  // the screens meet the failure themselves
+  }
+  const std::vector<air::BasePlane> planes = air::LooksMadeFrom(*image);
+  std::vector<std::string> parts;
+  if (field != nullptr) {
+    parts.push_back(NameOf(*field, planes));
+    if (const std::optional<air::FileImage> backup = BackupImage(program.file.name())) {
+      const std::string was = Shown(*field, backup->extent(*field));
+      if (was != Shown(*field, image->extent(*field))) parts.push_back("backup: " + Shortened(was));
+    }
+  }
+  if (picker && !planes.empty()) parts.push_back("looks made from: " + PlaneLabels(planes));
+  std::string hint;
+  for (const std::string& part : parts) hint += (hint.empty() ? "" : "  ") + part;
+  return hint;
+}
+
+}  // namespace veldanor::app
