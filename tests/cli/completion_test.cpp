@@ -66,7 +66,8 @@ TEST(Completion, OffersCommandsOptionsFilesAndFieldNames) {
     std::set<std::string> offered;
   } kCases[] = {
       {"veldanor ",
-       {"fields", "get", "show", "set", "diff", "backup", "SIM1.AIR", "sim2.air", "planes"}},
+       {"fields", "get", "show", "set", "diff", "backup", "table", "check", "dump", "SIM1.AIR",
+        "sim2.air", "planes"}},
       {"veldanor s", {"show", "set", "sim2.air"}},
       {"veldanor --v", {"--version"}},
       {"veldanor show S", {"SIM1.AIR"}},
@@ -80,6 +81,12 @@ TEST(Completion, OffersCommandsOptionsFilesAndFieldNames) {
       {"veldanor diff SIM1.AIR s", {"sim2.air"}},
       {"veldanor backup p", {"planes"}},
       {"veldanor fields ", {}},
+      {"veldanor table --c", {"--csv"}},
+      {"veldanor table --fields gear-", {"gear-type", "gear-drag"}},
+      {"veldanor table --fields engine-count,gear-t", {"engine-count,gear-type"}},
+      {"veldanor table --fields gear-type p", {"planes"}},
+      {"veldanor check SIM1.AIR s", {"sim2.air"}},
+      {"veldanor dump SIM1.AIR ", {}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Completions(c.line, dir.path()), c.offered) << c.line;
