@@ -149,7 +149,9 @@ std::vector<Problem> Problems(const FileImage& image, std::string_view file_name
                                                             "256 (retractable)"});
       }
     }
-    if (field.kind == FieldKind::ColourWord) {
+    // The colour forms of several planes cover the same words with other surfaces, so a colour
+    // is held to the legend only where the file looks made from one plane alone.
+    if (field.kind == FieldKind::ColourWord && planes.size() == 1) {
       const std::int16_t colour = ValueIn(field, bytes);
       if (colour < kFirstLegendColour || colour > kLastLegendColour) {
         found.push_back({named.name, std::to_string(colour) + " is outside the legend's " +

@@ -68,8 +68,8 @@ struct Problem {
 
 // Everything wrong with the file, in the catalogue's order. `file_name` is the file's own
 // name, without its directory, which the reference file should give. The fields of the stock
-// planes count only for the planes the file looks made from: the other planes' offsets hold
-// other data.
+// planes count only for the planes the file looks made from, since the other planes' offsets
+// hold other data, and the colours only when it looks made from exactly one.
 std::vector<Problem> Problems(const FileImage& image, std::string_view file_name);
 
 }  // namespace veldanor::air
