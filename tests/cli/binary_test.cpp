@@ -85,6 +85,13 @@ TEST(Binary, WrongUseSaysWhatIsWrongThenTheUsageOnStandardErrorWithStatusTwo) {
       {{"show", "--bogus", "A.AIR"}, "show: unknown option '--bogus'"},
       {{"get", "--json", "A.AIR", "engine-count"}, "get: unknown option '--json'"},
       {{"diff", "-j", "A.AIR", "B.AIR"}, "diff: unknown option '-j'"},
+      {{"table"}, "table takes at least one PATH"},
+      {{"check"}, "check takes at least one PATH"},
+      {{"dump"}, "dump takes one FILE"},
+      {{"check", "--csv", "A.AIR"}, "check: unknown option '--csv'"},
+      {{"dump", "--json", "A.AIR"}, "dump: unknown option '--json'"},
+      {{"table", "--json", "--csv", "A.AIR"}, "table: --json or --csv, not both"},
+      {{"table", "A.AIR", "--fields"}, "table: --fields takes NAME,..."},
   };
   for (const WrongUse& c : kCases) {
     SCOPED_TRACE(c.complaint);
