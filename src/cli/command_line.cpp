@@ -41,7 +41,8 @@ constexpr std::string_view kUsage =
     "\n"
     "NAME is a name that 'veldanor fields' lists, such as engine-count or\n"
     "engine-thrust:fs5.0a-learjet. Texts are UTF-8; \\xNN stands for a raw byte.\n"
-    "Exit status: 0 success, 1 values differ or a write or copy failed, 2 trouble.\n";
+    "Exit status: 0 success, 1 values differ, a write or copy failed, a file of table\n"
+    "could not be read or check found a problem, 2 trouble.\n";
 
 // Option values beyond any character, so that a long option never passes for a short one.
 constexpr int kVersionOption = 256;

@@ -67,7 +67,10 @@ bool ForEachFile(const std::vector<std::string>& paths, const Output& io,
       Complain(io, path, files::ErrorText(listing.error));
       listed = false;
     }
-    for (const std::string& name : listing.names) each(files::JoinPath(path, name));
+    // "planes/" names its files "planes/A.AIR", as a shell's completion would write the path.
+    std::string directory = path;
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    for (const std::string& name : listing.names) each(files::JoinPath(directory, name));
   }
   return listed;
 }

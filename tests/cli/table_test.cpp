@@ -41,6 +41,10 @@ TEST(Table, ADirectoryGivesItsAircraftFilesAsTheFileListOrdersThem) {
                          d + "/C.AIR  4             Four Engines\n");
   EXPECT_EQ(run.err, "");
 
+  const CommandRun slash = RunHere({"table", "--csv", "--fields", "engine-count", d + "//"});
+  EXPECT_EQ(slash.out,
+            "file,engine-count\r\n" + d + "/A.air,1\r\n" + d + "/b.AIR,2\r\n" + d + "/C.AIR,4\r\n");
+
   // A file named as an operand is listed whatever its name, in the operands' order.
   const CommandRun files = RunHere({"table", "--fields=engine-count", dir.file("NOTES.TXT"), d});
   EXPECT_EQ(files.status, 0) << files.err;
