@@ -8,8 +8,6 @@
 #include "air/failure.hpp"
 #include "air/field_names.hpp"
 #include "air/inspection.hpp"
-#include "files/backup.hpp"
-#include "files/names.hpp"
 #include "forms/glyphs.hpp"
 #include "forms/utf8.hpp"
 
@@ -23,25 +21,6 @@ using screens::FormId;
 constexpr std::size_t kLongestBackupText = 24;
 
 constexpr FormId kPlanePickers[] = {FormId::thst, FormId::Hpwr, FormId::Cols, FormId::text};
-
-std::optional<air::FileImage> ImageOf(const std::string& name) {
-  try {
-    air::AirFile file;
-    file.open(name, air::OpenMode::ReadExisting);
-    return air::FileImage::Read(file);
-  } catch (const air::Failure&) {
-    return std::nullopt;  // no backup, or none that can be read: nothing to tell
-  }
-}
-
-// The backup beside the open file: the same directory, the extension .OLD.
-std::optional<air::FileImage> BackupImage(const std::string& open_name) {
-  const std::size_t slash = open_name.rfind('/');
-  const std::string base = slash == std::string::npos ? open_name : open_name.substr(slash + 1);
-  if (!files::IsAircraftFileName(base)) return std::nullopt;
-  return ImageOf(open_name.substr(0, slash == std::string::npos ? 0 : slash + 1) +
-                 files::BackupName(base));
-}
 
 // The field's value as its box or label shows it; a text without its NUL room.
 std::string Shown(const air::Field& field, std::string_view bytes) {
@@ -81,30 +60,40 @@ std::string PlaneLabels(const std::vector<air::BasePlane>& planes) {
 }  // namespace
 
 std::string FocusHint(Program& program) {
+  if (!program.file.is_open()) {
+    program.backup.forget();
+    return {};
+  }
   const forms::Form* form = program.app.active();
-  if (!program.file.is_open() || form == nullptr) return {};
+  if (form == nullptr) return {};
   const forms::Control* control = form->focused();
   const air::Field* field = control != nullptr ? program.screens.field_of(*control) : nullptr;
   const bool picker = std::any_of(std::begin(kPlanePickers), std::end(kPlanePickers),
                                   [&](FormId id) { return form == &program.screens.form(id); });
   if (field == nullptr && !picker) return {};
 
-  std::optional<air::FileImage> image;
+  // The file is read only where the answer needs it, so that a frame in most boxes costs no
+  // file call at all.
+  std::vector<std::string> parts;
   try {
-    image = air::FileImage::Read(program.file);
+    std::vector<air::BasePlane> planes;
+    if (picker || (field != nullptr && air::NamesOf(*field).size() > 1)) {
+      planes = air::LooksMadeFrom(air::FileImage::Read(program.file));
+    }
+    if (field != nullptr) {
+      parts.push_back(NameOf(*field, planes));
+      if (const air::FileImage* backup = program.backup.of(program.file)) {
+        const std::string was = Shown(*field, backup->extent(*field));
+        const std::string now = Shown(
+            *field,
+            program.file.read_text(air::FieldOffset(program.file, *field), air::Extent(*field)));
+        if (was != now) parts.push_back("backup: " + Shortened(was));
+      }
+    }
+    if (picker && !planes.empty()) parts.push_back("looks made from: " + PlaneLabels(planes));
   } catch (const air::Failure&) {
     return {};  // the screens meet the failure themselves
   }
-  const std::vector<air::BasePlane> planes = air::LooksMadeFrom(*image);
-  std::vector<std::string> parts;
-  if (field != nullptr) {
-    parts.push_back(NameOf(*field, planes));
-    if (const std::optional<air::FileImage> backup = BackupImage(program.file.name())) {
-      const std::string was = Shown(*field, backup->extent(*field));
-      if (was != Shown(*field, image->extent(*field))) parts.push_back("backup: " + Shortened(was));
-    }
-  }
-  if (picker && !planes.empty()) parts.push_back("looks made from: " + PlaneLabels(planes));
   std::string hint;
   for (const std::string& part : parts) hint += (hint.empty() ? "" : "  ") + part;
   return hint;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "air/air_file.hpp"
+#include "app/backup_beside.hpp"
 #include "app/program_exit.hpp"
 #include "app/undo_history.hpp"
 #include "forms/application.hpp"
@@ -23,6 +24,8 @@ class Program {
   air::AirFile file;
   forms::Application app;
   screens::Screens screens;
+  // What the status line compares the focused field with.
+  BackupBeside backup;
 };
 
 // The code location of a failure report names the handler: the segment is the form's place

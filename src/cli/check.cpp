@@ -60,7 +60,7 @@ int CheckFiles(const std::vector<std::string>& paths, bool json, Output io) {
   });
   if (json) io.out << (first_object ? "]\n" : "\n]\n");
   if (trouble || !listed) return kTrouble;
-  return any_problem ? kFailed : kSuccess;
+  return any_problem ? kProblems : kSuccess;
 }
 
 }  // namespace veldanor::cli

@@ -182,7 +182,7 @@ Launch ParseCommand(const Command& command, int argc, char** argv, const Output&
       if (fields.empty()) return Wrong(io, std::string(command.word) + ": --fields takes NAME,...");
       continue;
     }
-    if (opt == ':' || (opt == '?' && optopt == kFieldsOption)) {
+    if (opt == '?' && optopt == kFieldsOption) {  // without its list
       return Wrong(io, std::string(command.word) + ": --fields takes NAME,...");
     }
     return Wrong(io, std::string(command.word) + ": unknown option '" + RefusedOption(argv) + "'");

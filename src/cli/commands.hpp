@@ -16,7 +16,8 @@ struct Output {
 inline constexpr int kSuccess = 0;
 inline constexpr int kDifferent = 1;  // diff: some values differ
 inline constexpr int kFailed = 1;     // set: a write failed; backup: a copy failed; table: a
-                                      // file could not be read; check: a problem was found
+                                      // file could not be read
+inline constexpr int kProblems = 1;   // check: a file has a problem
 inline constexpr int kTrouble = 2;    // wrong use, a file that cannot be read, a refused value
 
 // The commands that run without a terminal. None draws; get, show and diff only read.

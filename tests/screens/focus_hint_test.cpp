@@ -127,5 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "engine-count"}),
     [](const ::testing::TestParamInfo<HintCase>& test) { return test.param.name; });
 
+// A frame costs no file calls for the backup: it is read once while the file is open, and
+// anew once the file was closed and opened again.
+TEST(FocusHint, TheBackupIsReadOnceForEachFileOpened) {
+  Session s(WithWord(Zeros(3), kEngineCount3, 2));
+  const std::string backup = s.dir().file("TEST.OLD");
+  testing::WriteFile(backup, WithWord(Zeros(3), kEngineCount3, 4));
+  const auto hint = [&s] {
+    const std::string line = app::StatusLineOf(s.program()).name;
+    return line.substr(line.find("  ") + 2);
+  };
+  s.click(FormId::Chpar, "Check1");
+  EXPECT_EQ(hint(), "engine-count  backup: 4");
+  testing::WriteFile(backup, WithWord(Zeros(3), kEngineCount3, 6));
+  EXPECT_EQ(hint(), "engine-count  backup: 4");
+
+  s.click(FormId::Engs, "Command1");   // RETURN shows the menu
+  s.click(FormId::Chpar, "Command1");  // FILES
+  ASSERT_FALSE(s.program().file.is_open());
+  EXPECT_EQ(app::StatusLineOf(s.program()).name.find("backup"), std::string::npos);
+  s.show(FormId::Chpar);
+  s.program().file.open("TEST.AIR");
+  s.show(FormId::Engs);
+  s.click(FormId::Engs, "Text1");  // RETURN kept the focus from before
+  EXPECT_EQ(hint(), "engine-count  backup: 6");
+}
+
 }  // namespace
 }  // namespace veldanor
