@@ -9,7 +9,6 @@
 
 #include "air/air_file.hpp"
 #include "air/catalogue.hpp"
-#include "air/conversions.hpp"
 #include "air/failure.hpp"
 #include "cli/field_names.hpp"
 #include "cli/values.hpp"
@@ -110,12 +109,12 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
   }
   const air::Field& field = assignment.field->field;
   if (!air::IsText(field.kind)) {
-    const air::Conversion conversion = air::TryTextToWord(value);
-    if (!conversion.ok()) {
-      Complain(io, argument, "refused: " + conversion.failure);
+    const StrictNumber number = ReadStrictNumber(value);
+    if (!number.ok()) {
+      Complain(io, argument, number.error);
       return std::nullopt;
     }
-    assignment.value = conversion.value;
+    assignment.value = number.value;
     return assignment;
   }
   TextBytes text = EncodeText(value);

@@ -37,7 +37,84 @@ std::string CodePoint(char32_t cp) {
   return "U+" + hex;
 }
 
+constexpr std::string_view kBlanks = " \t\r\n";
+
+bool IsDigitOf(char ch, int base) {
+  const int value = HexValue(ch);
+  return value >= 0 && value < base;
+}
+
+// The character that begins at the position, whole, for a message.
+std::string CharacterAt(std::string_view text, std::size_t pos) {
+  const forms::Decoded decoded = forms::DecodeUtf8(text, pos);
+  return PrintableName(text.substr(pos, decoded.length == 0 ? 1 : decoded.length));
+}
+
+// Why the text, trimmed, stops being a number at the position.
+std::string StrayAt(std::string_view text, std::size_t pos) {
+  const std::string before(text.substr(0, pos));
+  if (kBlanks.find(text[pos]) != std::string_view::npos) {
+    return "not a number: a blank after " + before;
+  }
+  std::string reason = "not a number: '" + CharacterAt(text, pos) + "' after " + before;
+  if (text[pos] == ',') reason += " (the decimal point is '.')";
+  if ((text[pos] == 'x' || text[pos] == 'X') && before == "0") {
+    reason += " (hexadecimal is written &H" + PrintableName(text.substr(pos + 1)) + ")";
+  }
+  return reason;
+}
+
+// Why the trimmed text is not one number as a box reads it; empty when it is.
+std::string NumberFault(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&](int base) {
+    const std::size_t start = at;
+    while (at < text.size() && IsDigitOf(text[at], base)) ++at;
+    return at - start;
+  };
+  // Digits that must follow what was read so far.
+  const auto want_digits = [&](int base) -> std::string {
+    if (digits(base) > 0) return {};
+    if (at == text.size()) return "not a number: no digits after " + std::string(text);
+    return StrayAt(text, at);
+  };
+  if (text.front() == '&') {
+    const air::RadixPrefix prefix = air::ReadRadixPrefix(text);
+    at = prefix.length;
+    if (std::string fault = want_digits(prefix.base); !fault.empty()) return fault;
+  } else {
+    if (text[at] == '+' || text[at] == '-') ++at;
+    std::size_t mantissa = digits(10);
+    if (at < text.size() && text[at] == '.') {
+      ++at;
+      mantissa += digits(10);
+    }
+    if (mantissa == 0) return "not a number";
+    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
+      ++at;
+      if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+      if (std::string fault = want_digits(10); !fault.empty()) return fault;
+    }
+  }
+  return at == text.size() ? std::string() : StrayAt(text, at);
+}
+
 }  // namespace
+
+StrictNumber ReadStrictNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {0, "no number given"};
+  text = text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+  if (std::string fault = NumberFault(text); !fault.empty()) return {0, std::move(fault)};
+  // A box reads no further; the digits beyond would be lost without a word.
+  if (text.size() > air::kExaminedCharacters) {
+    return {0, "longer than the " + std::to_string(air::kExaminedCharacters) +
+                   " characters that a box reads"};
+  }
+  const air::Conversion conversion = air::TryTextToWord(text);
+  if (!conversion.ok()) return {0, conversion.reason};
+  return {conversion.value, {}};
+}
 
 std::string ShownText(std::string_view bytes) {
   const std::size_t end = bytes.find_last_not_of('\0');
