@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "air/catalogue.hpp"
 
 namespace veldanor::cli {
 
@@ -10,6 +13,15 @@ namespace veldanor::cli {
 struct Output {
   std::ostream& out;
   std::ostream& err;
+  // Whether each is a terminal, where names are shown with more of their characters escaped.
+  bool out_terminal = false;
+  bool err_terminal = false;
+};
+
+// What a listing of fields holds, and how it is written.
+struct Listing {
+  bool json = false;
+  std::optional<air::BasePlane> plane;  // only the fields of every plane and this one's
 };
 
 // Exit statuses, as cmp and diff have them.
@@ -20,10 +32,13 @@ inline constexpr int kTrouble = 2;    // wrong use, a file that cannot be read, 
 
 // The commands that run without a terminal. None draws; get, show and diff only read.
 int ListFields(bool json, Output io);
-int GetValues(const std::string& file, const std::vector<std::string>& names, Output io);
-int ShowFile(const std::string& file, bool json, Output io);
+// Without names, every field with its name; several files each after a line naming it.
+int GetValues(const std::vector<std::string>& files, const std::vector<std::string>& names,
+              const Listing& listing, Output io);
+int ShowFiles(const std::vector<std::string>& files, const Listing& listing, Output io);
 int SetValues(const std::string& file, const std::vector<std::string>& assignments, Output io);
-int DiffFiles(const std::string& first, const std::string& second, bool json, Output io);
+int DiffFiles(const std::string& first, const std::string& second, const Listing& listing,
+              Output io);
 int BackUp(const std::string& directory, Output io);
 
 }  // namespace veldanor::cli

@@ -17,12 +17,12 @@ namespace veldanor::testing {
 
 using screens::FormId;
 
-CommandRun RunHere(const std::vector<std::string>& words) {
+CommandRun RunHere(const std::vector<std::string>& words, bool terminal) {
   std::ostringstream out;
   std::ostringstream err;
   std::vector<std::string> arguments = {"veldanor"};
   arguments.insert(arguments.end(), words.begin(), words.end());
-  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err});
+  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, terminal, terminal});
   // A start of the editor reads as -1: these tests only run commands.
   return {launch.exit_status.value_or(-1), out.str(), err.str()};
 }

@@ -19,7 +19,8 @@ struct CommandRun {
 };
 
 // The command line in this process, as main runs it: the words after the program's name.
-CommandRun RunHere(const std::vector<std::string>& words);
+// With terminal, as if standard output and error were terminals.
+CommandRun RunHere(const std::vector<std::string>& words, bool terminal = false);
 
 // The real binary, in a child with its output caught, in the directory (empty: this one),
 // with a file size limit in bytes when one is given.
