@@ -54,30 +54,44 @@ std::set<std::string> Completions(const std::string& line, const std::string& di
   return words;
 }
 
-TEST(Completion, OffersCommandsOptionsFilesAndFieldNames) {
+TEST(Completion, OffersCommandsOptionsFilesBackupsFieldNamesAndPlanes) {
   TempDir dir;
   WriteFile(dir.file("SIM1.AIR"), "");
   WriteFile(dir.file("sim2.air"), "");
   WriteFile(dir.file("NOTES.TXT"), "");
   ASSERT_EQ(::mkdir(dir.file("planes").c_str(), 0755), 0);
 
+  WriteFile(dir.file("SIM1.OLD"), "");
+
   const struct {
     std::string line;
     std::set<std::string> offered;
   } kCases[] = {
       {"veldanor ",
-       {"fields", "get", "show", "set", "diff", "backup", "SIM1.AIR", "sim2.air", "planes"}},
+       {"fields", "get", "show", "set", "diff", "backup", "help", "SIM1.AIR", "sim2.air",
+        "planes"}},  // the editor opens no .OLD file
       {"veldanor s", {"show", "set", "sim2.air"}},
       {"veldanor --v", {"--version"}},
-      {"veldanor show S", {"SIM1.AIR"}},
-      {"veldanor show SIM1.AIR --", {"--json", "--help"}},
+      {"veldanor help ", {"fields", "get", "show", "set", "diff", "backup", "help"}},
+      {"veldanor help s", {"show", "set"}},
+      {"veldanor show S", {"SIM1.AIR", "SIM1.OLD"}},
+      {"veldanor show SIM1.AIR S", {"SIM1.AIR", "SIM1.OLD"}},  // several files
+      {"veldanor show SIM1.AIR --", {"--json", "--plane", "--help"}},
+      {"veldanor show --plane fs5.0a-c", {"fs5.0a-cessna", "fs5.0a-camel"}},
+      {"veldanor show --plane fs5.0a-camel S", {"SIM1.AIR", "SIM1.OLD"}},
       {"veldanor get SIM1.AIR engine-c", {"engine-count"}},
+      {"veldanor get SIM1.AIR S", {"SIM1.AIR", "SIM1.OLD"}},  // a file or a name
+      {"veldanor get SIM1.AIR SIM1.OLD -- S", {}},            // only names after "--"
+      {"veldanor get SIM1.AIR SIM1.OLD -- engine-c", {"engine-count"}},
       {"veldanor get SIM1.AIR description:fs5.0a-c",
        {"fs5.0a-cessna", "fs5.0a-camel"}},  // after the colon, which bash keeps
       {"veldanor get SIM1.AIR colour-engines:", {"fs5.0-dc-9", "fs5.0a-dc-9"}},
+      {"veldanor set S", {"SIM1.AIR"}},  // set writes: no backup offered
       {"veldanor set SIM1.AIR gear-", {"gear-type=", "gear-drag="}},
       {"veldanor set SIM1.AIR plane-name=Cess", {}},
       {"veldanor diff SIM1.AIR s", {"sim2.air"}},
+      {"veldanor diff SIM1.AIR SIM1.", {"SIM1.AIR", "SIM1.OLD"}},
+      {"veldanor diff SIM1.AIR SIM1.OLD ", {}},
       {"veldanor backup p", {"planes"}},
       {"veldanor fields ", {}},
   };

@@ -293,5 +293,18 @@ TEST(Fields, JsonListsTheSameFields) {
   EXPECT_EQ(dry_weight->at("unit"), "lbs");
 }
 
+// The manual page lists each field's meaning as fields gives it.
+TEST(Fields, TheManualPageListsTheSameMeanings) {
+  const std::string manual = ReadFile(VELDANOR_MANUAL_PAGE);
+  const nlohmann::json parsed = nlohmann::json::parse(RunHere({"fields", "--json"}).out);
+  for (const nlohmann::json& field : parsed) {
+    const std::string name = field.at("name").get<std::string>();
+    if (name.find(':') != std::string::npos) continue;  // listed by kind, for every plane
+    std::string meaning = field.at("meaning").get<std::string>();
+    if (!field.at("unit").is_null()) meaning += " (" + field.at("unit").get<std::string>() + ")";
+    EXPECT_NE(manual.find(".B " + name + "\n" + meaning + "\n"), std::string::npos) << name;
+  }
+}
+
 }  // namespace
 }  // namespace veldanor::testing
