@@ -68,7 +68,7 @@ std::vector<Command> MakeCommands() {
        [](const Invocation& call) { return ListFields(call.given("json"), call.io); }});
   commands.push_back(
       {"get",
-       "FILE [NAME...] [--json] [--plane PLANE]\nFILE... -- [NAME...] [--json]",
+       "FILE [NAME...] [--json] [--plane PLANE]\n[--json] [--plane PLANE] FILE... -- [NAME...]",
        "each field's value, one a line",
        "Each NAME's value on its own line, as the screen's current-value label shows it; texts\n"
        "with control bytes as \\xNN. Without a NAME, every field with its name. Several files\n"

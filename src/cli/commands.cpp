@@ -1,5 +1,7 @@
 #include "cli/commands.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -244,7 +246,11 @@ int GetValues(const std::vector<std::string>& files, const std::vector<std::stri
   for (const std::string& name : names) {
     fields.push_back(FindField(name));
     if (fields.back() == nullptr) {
-      Complain(io, name, kNoSuchField);
+      // Most likely a second file given without the "--" that ends the files.
+      const bool a_file = ::access(name.c_str(), F_OK) == 0;
+      Complain(io, name,
+               a_file ? "no such field (several files end at '--': get FILE... -- NAME...)"
+                      : kNoSuchField);
       return kTrouble;
     }
   }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,6 +267,52 @@ TEST(Binary, OutputThatCannotBeWrittenIsTroubleWithTheSystemsReason) {
       EXPECT_EQ(run.err, "veldanor: standard output: " + std::string(sink.reason) + "\n");
     }
   }
+}
+
+// The real binary with its standard output and error a terminal: all that it wrote there.
+std::string OnATerminal(const std::vector<std::string>& words, const std::string& directory) {
+  std::vector<std::string> arguments = {VELDANOR_BINARY};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(121);
+    ::execv(argv[0], argv.data());
+    ::_exit(123);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
+  ::close(terminal);
+  ::waitpid(child, nullptr, 0);
+  return seen;
+}
+
+// On a terminal, a name's characters that would reorder or hide what follows are escaped in
+// errors and listings alike; through a pipe the name is given whole.
+TEST(Binary, NamesThatWouldReorderOrHideTextAreEscapedOnATerminal) {
+  TempDir dir;
+  const std::string sneaky = "A\u202eRIA.AIR";
+  WriteFile(dir.file(sneaky), WithLayoutCode(std::string(3000, '\0'), 3));
+  const std::string escaped = "A\\xE2\\x80\\xAERIA.AIR";
+
+  const std::string seen =
+      OnATerminal({"get", sneaky, "GONE\u200b.AIR", "--", "engine-count"}, dir.path());
+  EXPECT_NE(seen.find("==> " + escaped + " <=="), std::string::npos) << seen;
+  EXPECT_NE(seen.find("veldanor: GONE\\xE2\\x80\\x8B.AIR: No such file or directory"),
+            std::string::npos)
+      << seen;
+  EXPECT_EQ(seen.find("\u202e"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("\u200b"), std::string::npos) << seen;
+
+  const CommandRun piped =
+      RunBinary({"get", sneaky, "GONE\u200b.AIR", "--", "engine-count"}, dir.path());
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.out, "==> " + sneaky + " <==\n0\n");
+  EXPECT_EQ(piped.err, "veldanor: GONE\u200b.AIR: No such file or directory\n");
 }
 
 TEST(Binary, AStartingPlaceThatIsNoDirectoryOrAircraftFileIsTrouble) {

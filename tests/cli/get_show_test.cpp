@@ -45,6 +45,14 @@ TEST_F(Listings, GetTakesSeveralFilesBeforeADoubleDashEachHeadedByItsName) {
   // Options may stand anywhere before the "--".
   EXPECT_EQ(RunHere({"get", "A.AIR", "--json", "B.AIR", "--", "engine-count"}).status, 0);
 
+  // A second file without the "--" is no field, and the message says how to give it.
+  const CommandRun undivided = RunHere({"get", "A.AIR", "B.AIR"});
+  EXPECT_EQ(undivided.status, 2);
+  EXPECT_EQ(undivided.out, "");
+  EXPECT_EQ(undivided.err,
+            "veldanor: B.AIR: no such field (several files end at '--': get FILE... -- "
+            "NAME...)\n");
+
   // A file that cannot be read is reported; the others are still listed.
   const CommandRun missing = RunHere({"get", "A.AIR", "C.AIR", "B.AIR", "--", "engine-count"});
   EXPECT_EQ(missing.status, 2);
