@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NameBoxCase>& test) { return test.param.name; });
 
 // The replies and strings in their one-byte C1 forms, where the locale has no UTF-8.
-TEST(RawBytesIntoAValueBox, EightBitStringsTypeNothing) {
+TEST(RawBytesInAnEightBitLocale, StringsIntoAValueBoxTypeNothing) {
   AircraftDir dir(PlaneFile());
   TmuxSession session(StartWith(dir, {"LC_CTYPE=C"}));
   ASSERT_TRUE(Type25IntoDryWeight(session));
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PauseCase>& test) { return test.param.name; });
 
 // Alt+Backspace whose ESC came alone is still undo, and keeps what can be done again.
-TEST(KeysWithAPause, AltBackspaceSplitAfterItsEscIsUndo) {
+TEST(SplitAltBackspace, IsUndoAndKeepsWhatCanBeDoneAgain) {
   AircraftDir dir(PlaneFile());
   TmuxSession session(StartWith(dir, {"ESCDELAY=1000"}));
   ASSERT_TRUE(Type25IntoDryWeight(session));
