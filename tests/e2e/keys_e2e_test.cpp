@@ -192,14 +192,18 @@ TEST(RawBytesInAnEightBitLocale, StringsIntoAValueBoxTypeNothing) {
   AircraftDir dir(PlaneFile());
   TmuxSession session(StartWith(dir, {"LC_CTYPE=C"}));
   ASSERT_TRUE(Type25IntoDryWeight(session));
-  session.send_bytes(
+  const std::string strings =
       "\x9D"
       "11;rgb:0/0/0\x9C\x90"
       "1+r544e\x9C\x98"
       "9\x9C\x9E"
       "9\x9C\x9F"
       "9\x9C\x9D"
-      "0;9\a");
+      "0;9\a";
+  // Every byte reaches the program as it is: nothing on the way takes them for UTF-8.
+  const std::uint64_t before = session.bytes_read();
+  session.send_bytes(strings);
+  ASSERT_TRUE(session.wait_until_waiting(before + strings.size()));
   session.send_text("1");
   ASSERT_TRUE(session.wait_for(DryWeightShows("251"), "251 in the box and written"));
   EXPECT_TRUE(SameBytes(WithDryWeight(dir.original(), 251), dir.now()));
