@@ -155,6 +155,9 @@ void KeyDecoder::take(unsigned char byte) {
       } else if (byte == 0x7F || byte == 0x08) {
         state_ = State::Ground;
         emit_key(Press(Key::Undo));  // Alt+Backspace
+      } else if (byte == '\t') {
+        state_ = State::Ground;
+        emit_key(Press(Key::BackTab));  // Shift+Tab on the Linux console
       } else if (IsIntermediate(byte)) {
         state_ = State::EscapeIntermediate;
       } else if (byte >= 0x30 && byte <= 0x7E) {

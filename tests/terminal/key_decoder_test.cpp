@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EditingKeys",
                    {"\033[2~\033[3~\033[5~\033[6~"},
                    {"Insert", "Delete", "PageUp", "PageDown"}},
-        DecodeCase{"ShiftTab", {"\033[Z"}, {"BackTab"}},
+        DecodeCase{"ShiftTab", {"\033[Z\033\t"}, {"BackTab", "BackTab"}},
         DecodeCase{"ControlCharacters",
                    {"\r\t\n\x7F\x08"},
                    {"Enter", "Tab", "Enter", "Backspace", "Backspace"}},
