@@ -687,6 +687,13 @@ TEST_F(KeyReaderTest, AWaitWithALimitEndsWithoutCuttingASequence) {
   const auto escape = reader.next(wake_[0], 0);
   ASSERT_TRUE(escape);
   EXPECT_EQ(Describe(*escape), "Escape");
+  // Nor is a terminal string: what comes after the wait is still inside it.
+  type("\033]11;rgb:00");
+  EXPECT_FALSE(reader.next(wake_[0], 0));
+  type("00/0/0\033\\z");
+  const auto z = reader.next(wake_[0], 0);
+  ASSERT_TRUE(z);
+  EXPECT_EQ(Describe(*z), "'z'");
 }
 
 TEST_F(KeyReaderTest, DiscardingKeepsTheRestOfABegunSequence) {
