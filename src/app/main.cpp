@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,7 +118,10 @@ int main(int argc, char** argv) {
     }
   } catch (const app::ProgramExit& exit) {
     return app::CompleteExit(
-        exit, [&terminal] { terminal->close(); }, [] { forms::AwaitKeyPress(STDIN_FILENO); },
+        exit, [&terminal] { terminal->close(); },
+        [](const std::function<void()>& show_prompt) {
+          forms::AwaitKeyPress(STDIN_FILENO, show_prompt);
+        },
         program.file);
   } catch (...) {
     // A fault of the program itself: its message belongs on the plain console.

@@ -21,16 +21,20 @@ void WriteOut(std::string_view text) {
   }
 }
 
-void AwaitKey(const std::function<void()>& await_key) {
-  WriteOut("\r\nPress any key to return to system");
-  if (await_key) await_key();
+void AwaitKey(const KeyAwaiter& await_key) {
+  const auto show_prompt = [] { WriteOut("\r\nPress any key to return to system"); };
+  if (await_key) {
+    await_key(show_prompt);
+  } else {
+    show_prompt();
+  }
   WriteOut("\r\n");
 }
 
 }  // namespace
 
 int CompleteExit(const ProgramExit& exit, const std::function<void()>& display_down,
-                 const std::function<void()>& await_key, air::AirFile& file) {
+                 const KeyAwaiter& await_key, air::AirFile& file) {
   if (display_down) display_down();
   const bool failed = exit.status != 0;
   // A pipe whose reader has gone must not turn the failure's status into death by SIGPIPE:

@@ -36,6 +36,12 @@ constexpr std::string_view kMouseOff = "\033[?1000l\033[?1002l\033[?1006l";
 // Presses and releases, in the SGR encoding, which has places beyond column 223 and says
 // which button was released; a terminal without it sends the old encoding, read as well.
 constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
+// Alt (1039) and Meta (1036) as ESC before the key, never as a key with its eighth bit set,
+// which would arrive as a character; the terminal's own setting is saved first (XTSAVE) and
+// given back (XTRESTORE). Terminals that know neither leave them be.
+constexpr std::string_view kAltModesSave = "\033[?1036;1039s";
+constexpr std::string_view kAltModesOn = "\033[?1036;1039h";
+constexpr std::string_view kAltModesRestore = "\033[?1036;1039r";
 
 struct RestoreBytes {
   char data[512] = {};
@@ -52,6 +58,9 @@ struct SignalState {
   volatile sig_atomic_t current = 0;
   termios saved_mode{};
   bool have_saved_mode = false;
+  // The terminal's Alt modes were saved and ours are on: they are given back once, so that a
+  // second restore never brings back anything but the terminal's own.
+  volatile sig_atomic_t alt_modes_saved = 0;
   void (*on_terminate)() = nullptr;
 };
 SignalState g_signal_state;
@@ -79,12 +88,31 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 
 void WriteAll(int fd, std::string_view text) { WriteAll(fd, text.data(), text.size()); }
 
+// Async-signal-safe: write(2) only.
+void GiveAltModesBack() {
+  SignalState& state = g_signal_state;
+  if (state.tty < 0 || state.alt_modes_saved == 0) return;
+  state.alt_modes_saved = 0;
+  WriteAll(state.tty, kAltModesRestore);
+}
+
+void TakeAltModes() {
+  SignalState& state = g_signal_state;
+  if (state.tty < 0) return;
+  if (state.alt_modes_saved == 0) WriteAll(state.tty, kAltModesSave);
+  state.alt_modes_saved = 1;
+  // Set again even when saved: whoever had the terminal during a stop may have changed them.
+  WriteAll(state.tty, kAltModesOn);
+}
+
+// Everything that puts the terminal back as it was before the forms, for every way out.
 // Async-signal-safe: write(2) and tcsetattr only.
 void RestoreTerminalFromSignal() {
   const SignalState& state = g_signal_state;
   if (state.tty < 0) return;
   const RestoreBytes& bytes = state.restore[state.current];
   WriteAll(state.tty, bytes.data, bytes.length);
+  GiveAltModesBack();
   if (state.have_saved_mode) ::tcsetattr(state.tty, TCSANOW, &state.saved_mode);
 }
 
@@ -208,7 +236,8 @@ class CursesTerminal final : public Terminal {
     cbreak();
     noecho();
     nonl();
-    meta(stdscr, TRUE);
+    // No meta(): it would send the terminal's smm, after which Alt sets the eighth bit and
+    // Alt+Backspace arrives as a character. The Alt modes ask for ESC before the key instead.
     // The keys are read here from the raw bytes, not by curses, whose check for waiting keys
     // would only cut frames short.
     typeahead(-1);
@@ -307,14 +336,17 @@ class CursesTerminal final : public Terminal {
     def_prog_mode();
     endwin();
     WriteAll(tty_, input_modes_off_);
-    for (const std::string& line : lines) {
-      WriteAll(tty_, PlainLine(line, utf8_));
-      WriteAll(tty_, "\r\n");
-    }
-    WriteAll(tty_, "Press any key to continue");
+    GiveAltModesBack();
     {
+      // Raw before the prompt shows, so that no key pressed then acts as a signal.
       const RawInputMode raw(tty_);
-      reader_.await_any_key();
+      reader_.await_any_key([this, &lines] {
+        for (const std::string& line : lines) {
+          WriteAll(tty_, PlainLine(line, utf8_));
+          WriteAll(tty_, "\r\n");
+        }
+        WriteAll(tty_, "Press any key to continue");
+      });
     }
     WriteAll(tty_, "\r\n");
     reset_prog_mode();
@@ -333,6 +365,7 @@ class CursesTerminal final : public Terminal {
     }
     endwin();
     WriteAll(tty_, input_modes_off_);
+    GiveAltModesBack();
     // Keys and mouse reports meant for the forms must not reach the shell.
     ::tcflush(tty_, TCIFLUSH);
     delscreen(screen_);
@@ -439,6 +472,7 @@ class CursesTerminal final : public Terminal {
   void switch_on_input_modes() {
     if (!input_modes_pending_) return;
     WriteAll(tty_, input_modes_on_);
+    TakeAltModes();
     input_modes_pending_ = false;
   }
 

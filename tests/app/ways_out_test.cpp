@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -43,7 +44,7 @@ class WaysOut : public ::testing::Test {
         if (::write(marks_fd, seen.data(), seen.size()) < 0) ::_exit(102);
       };
       // Standard input is no terminal: the report must not wait for a key there.
-      const auto await_key = [&] {
+      const auto await_key = [&](const std::function<void()>&) {
         if (::write(marks_fd, ", key awaited", 13) < 0) ::_exit(102);
       };
       const int status = CompleteExit(exit, display_down, await_key, file);

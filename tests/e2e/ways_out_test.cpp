@@ -72,8 +72,9 @@ TEST(WaysOut, ExitButtonReachedByTabEndsWithZero) {
 
 // A write that fails ends the program through the failure report: the forms go first, so
 // that the report stands on the plain console, and a key ends it with 255. The prompt reads
-// the key in raw mode: Ctrl+C and Ctrl+Z are keys there like any other, and the report stays
-// whole above the cursor, where the shell's prompt comes next.
+// the key in raw mode, switched on before the prompt shows: Ctrl+C and Ctrl+Z are keys there
+// like any other, and the report stays whole above the cursor, where the shell's prompt comes
+// next.
 struct PromptKey {
   const char* name;
   const char* key;  // as tmux names it
@@ -104,14 +105,10 @@ TEST_P(FailureReport, StandsOnThePlainConsoleUntilAKey) {
   const PaneModes modes = session.modes();
   EXPECT_FALSE(modes.alternate_screen);
   EXPECT_FALSE(modes.mouse_reporting);
-  // Keys typed before the prompt's short pause is over are thrown away: press until one
-  // counts.
-  ::testing::AssertionResult ended = ::testing::AssertionFailure();
-  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-    session.send_keys({GetParam().key});
-    ended = session.wait_exit(std::chrono::milliseconds(500));
-  }
-  ASSERT_TRUE(ended);
+  // The terminal reads raw before the prompt shows: the first key pressed once it shows
+  // ends the program, Ctrl+C and Ctrl+Z too.
+  session.send_keys({GetParam().key});
+  ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 255);
   EXPECT_EQ(session.times_stopped(), 0);
   EXPECT_TRUE(TerminalRestored(session));

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -50,9 +51,14 @@
 #include "app/program.hpp"
 #include "app/program_exit.hpp"
 #include "forms/controls.hpp"
+#include "forms/glyphs.hpp"
+#include "forms/utf8.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
+#include "screens/terminfo_support.hpp"
 #include "support/field_offsets.hpp"
+#include "support/terminal_bytes.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace veldanor {
 namespace {
@@ -591,6 +597,23 @@ class Walk {
     for (int i = 0; i < count && !ended_; ++i) {
       const Event event = next_event();
       if (Failure f = step(event); f.failed()) return f;
+    }
+    return finish();
+  }
+
+  // As run_generated, each generated event handed to `terminal` instead, which gives back the
+  // events that reach the program for it by then (or a failure of its own); at the end it is
+  // called with no event, for the rest.
+  using Terminal = std::function<Failure(const Event*, std::vector<Event>& arrived)>;
+  Failure run_through(int count, const Terminal& terminal) {
+    for (int i = 0; i <= count && !ended_; ++i) {
+      std::vector<Event> arrived;
+      const Event event = i < count ? next_event() : Event{};
+      if (Failure f = terminal(i < count ? &event : nullptr, arrived); f.failed()) return f;
+      for (const Event& e : arrived) {
+        if (ended_) break;
+        if (Failure f = step(e); f.failed()) return f;
+      }
     }
     return finish();
   }
@@ -1292,6 +1315,17 @@ long EnvNumber(const char* name, long fallback) {
   return std::strtol(text, nullptr, 10);
 }
 
+// The seeds of a run: `sequences` of them from VELDANOR_PROPERTY_BASE_SEED on, or the one of
+// VELDANOR_PROPERTY_SEED.
+std::vector<std::uint64_t> SeedsToWalk(long sequences) {
+  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
+  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
+  if (replay >= 0) return {static_cast<std::uint64_t>(replay)};
+  std::vector<std::uint64_t> seeds;
+  for (long i = 0; i < sequences; ++i) seeds.push_back(base + static_cast<std::uint64_t>(i));
+  return seeds;
+}
+
 // Removes events while the same kind of failure remains, so that the report shows a short case.
 std::vector<Event> Shorten(std::uint64_t seed, std::vector<Event> events, const std::string& kind) {
   const std::vector<FileSpec> files = RandomDirectory(seed);
@@ -1516,17 +1550,9 @@ TEST(PropertyChecks, OwnFieldTableAndTheCatalogueCoverTheSameBytes) {
 }
 
 TEST(PropertyWalk, EveryEventKeepsFilesAndScreensInStep) {
-  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000);
   const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
-  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
-  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
-
-  std::vector<std::uint64_t> seeds;
-  if (replay >= 0) {
-    seeds.push_back(static_cast<std::uint64_t>(replay));
-  } else {
-    for (long i = 0; i < sequences; ++i) seeds.push_back(base + static_cast<std::uint64_t>(i));
-  }
+  const std::vector<std::uint64_t> seeds =
+      SeedsToWalk(EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000));
 
   Coverage coverage;
   const auto start = std::chrono::steady_clock::now();
@@ -1567,6 +1593,237 @@ TEST(PropertyWalk, EveryEventKeepsFilesAndScreensInStep) {
   RecordProperty("sequences", static_cast<int>(coverage.sequences));
   RecordProperty("events", static_cast<int>(coverage.events));
   RecordProperty("unvisited_forms", static_cast<int>(coverage.unvisited()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walks whose events reach the program as a terminal sends them: the key strings of one of
+// several terminfo entries, mouse reports of either encoding, characters in UTF-8 or pasted,
+// the terminal's replies to other programs' questions mixed in, and everything split across
+// reads anywhere, some of it held back until later events. The real key decoder reads the
+// bytes; what it decodes drives the walk, whose checks still hold after every event, and it
+// must be exactly the events sent, in order.
+
+// The entries, all of ncurses' base set; a key an entry lacks is sent as xterm sends it.
+constexpr const char* kRawTerminals[] = {"xterm",         "rxvt",  "linux",  "screen", "vt220",
+                                         "tmux-256color", "Eterm", "wsvt25", "cygwin"};
+
+struct KeyStrings {
+  std::string terminal;
+  std::map<Key, std::string> keys;
+};
+
+KeyStrings KeyStringsOf(const char* terminal) {
+  static const std::pair<Key, std::pair<const char*, const char*>> kCapabilities[] = {
+      {Key::Up, {"kcuu1", "\033[A"}},      {Key::Down, {"kcud1", "\033[B"}},
+      {Key::Left, {"kcub1", "\033[D"}},    {Key::Right, {"kcuf1", "\033[C"}},
+      {Key::Home, {"khome", "\033[H"}},    {Key::End, {"kend", "\033[F"}},
+      {Key::Insert, {"kich1", "\033[2~"}}, {Key::Delete, {"kdch1", "\033[3~"}},
+      {Key::PageUp, {"kpp", "\033[5~"}},   {Key::PageDown, {"knp", "\033[6~"}},
+      {Key::BackTab, {"kcbt", "\033[Z"}},  {Key::Backspace, {"kbs", "\x7F"}},
+  };
+  std::vector<std::string> names;
+  for (const auto& entry : kCapabilities) names.emplace_back(entry.second.first);
+  const std::map<std::string, std::string> found = testing::TerminfoStrings(terminal, names);
+  KeyStrings strings{terminal, {}};
+  for (const auto& [key, capability] : kCapabilities) {
+    const auto it = found.find(capability.first);
+    strings.keys[key] = it != found.end() ? it->second : capability.second;
+  }
+  return strings;
+}
+
+// Replies that other programs' questions bring, and keys no control uses.
+constexpr std::string_view kReplies[] = {
+    "\033]11;rgb:1234/5678/9abc\033\\",
+    "\033]10;rgb:ff/ff/ff\a",
+    "\033P1+r544e=787465726d\033\\",
+    "\033P>|xterm(390)\033\\",
+    "\033[12;40R",
+    "\033[?62;22c",
+    "\033[>41;390;0c",
+    "\033[I\033[O",
+    "\033[15~",
+    "\033_Gi=1;OK\033\\",
+    "\xC2\x9D"
+    "4;1;rgb:0/0/0\xC2\x9C",
+    "\033[?1036;1$y",
+};
+
+class RawTerminal {
+ public:
+  explicit RawTerminal(std::uint64_t seed)
+      : rng_(Mix(seed ^ 0x5EED7E77u)),
+        strings_(KeyStringsOf(kRawTerminals[static_cast<std::size_t>(
+            Uniform(rng_, 0, static_cast<int>(std::size(kRawTerminals)) - 1))])),
+        decoder_(forms::KeyDecoder::Encoding::Utf8) {}
+
+  const std::string& terminal() const { return strings_.terminal; }
+
+  // The walk's Terminal: sends the event's bytes and hands back what the decoder made of
+  // everything sent so far.
+  Failure operator()(const Event* event, std::vector<Event>& arrived) {
+    if (event == nullptr) {
+      feed(pending_.size());
+      decoder_.escape_delay_passed();
+      if (Failure f = take(arrived); f.failed()) return f;
+      if (!expected_.empty())
+        return {"decoder",
+                "never arrived: " + expected_.front().describe() + " (" + terminal() + ")"};
+      return {};
+    }
+    for (const Event& sent : AsTerminalEvents(*event)) {
+      if (Chance(rng_, 0.12))
+        pending_ += kReplies[static_cast<std::size_t>(
+            Uniform(rng_, 0, static_cast<int>(std::size(kReplies)) - 1))];
+      pending_ += bytes_of(sent);
+      expected_.push_back(sent);
+      // The Escape key is an ESC and then nothing within the delay.
+      if (sent.type == Event::Type::Key && sent.key == Key::Escape) {
+        feed(pending_.size());
+        decoder_.escape_delay_passed();
+      }
+    }
+    // Now and then the end of what was sent arrives only with a later read.
+    const std::size_t now =
+        Chance(rng_, 0.3)
+            ? static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(pending_.size())))
+            : pending_.size();
+    feed(now);
+    return take(arrived);
+  }
+
+ private:
+  // What a terminal can send for an event: a double-click is two presses, and a C1 control
+  // is no character that anyone types.
+  static std::vector<Event> AsTerminalEvents(const Event& event) {
+    switch (event.type) {
+      case Event::Type::DoubleClick:
+        return {PressEvent(event.row, event.col), PressEvent(event.row, event.col, true)};
+      case Event::Type::Character:
+        if (forms::IsControl(event.ch)) return {};
+        return {event};
+      default:
+        return {event};
+    }
+  }
+
+  std::string bytes_of(const Event& event) {
+    switch (event.type) {
+      case Event::Type::Key:
+        return key_bytes(event.key);
+      case Event::Type::Character: {
+        const std::string text = forms::Utf8(event.ch);
+        if (Chance(rng_, 0.15)) return "\033[200~" + text + "\033[201~";
+        return text;
+      }
+      case Event::Type::Press:
+      case Event::Type::DoubleClick:
+        break;
+    }
+    // A press and its release, in the SGR encoding or, now and then, the old one.
+    if (Chance(rng_, 0.25) && event.row < 223 && event.col < 223) {
+      return testing::OldMouseReport(0, event.row, event.col) +
+             testing::OldMouseReport(3, event.row, event.col);
+    }
+    const std::string place = std::to_string(event.col + 1) + ";" + std::to_string(event.row + 1);
+    return "\033[<0;" + place + "M\033[<0;" + place + "m";
+  }
+
+  std::string key_bytes(Key key) {
+    switch (key) {
+      case Key::Enter:
+        // CR, or CR LF sent at once, or a pasted line break.
+        return Chance(rng_, 0.3) ? (Chance(rng_, 0.5) ? "\r\n" : "\033[200~\r\n\033[201~") : "\r";
+      case Key::Tab:
+        return "\t";
+      case Key::Escape:
+        return "\033";
+      case Key::Undo: {
+        static constexpr const char* kUndo[] = {"\x1A", "\x1F", "\033\x7F", "\033\x08"};
+        return kUndo[Uniform(rng_, 0, 3)];
+      }
+      case Key::Redo:
+        return "\x19";
+      default:
+        return strings_.keys.at(key);
+    }
+  }
+
+  // The first `count` bytes of what is pending, in reads of random length.
+  void feed(std::size_t count) {
+    std::string_view bytes = std::string_view(pending_).substr(0, count);
+    while (!bytes.empty()) {
+      const std::size_t read =
+          std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(Uniform(rng_, 1, 12)));
+      decoder_.feed(bytes.substr(0, read));
+      bytes.remove_prefix(read);
+    }
+    pending_.erase(0, count);
+  }
+
+  // What the program would act on, as the terminal backend passes it on: keys, and left
+  // presses on the grid; each must be the next event sent.
+  Failure take(std::vector<Event>& arrived) {
+    while (const auto input = decoder_.next()) {
+      std::optional<Event> event;
+      if (input->kind == forms::TerminalInput::Kind::Key) {
+        event =
+            input->key.key == Key::Character ? CharEvent(input->key.ch) : KeyEvent(input->key.key);
+      } else if (input->kind == forms::TerminalInput::Kind::Mouse && input->mouse.left_press()) {
+        event = PressEvent(input->mouse.row, input->mouse.col);
+      }
+      if (!event) continue;
+      if (expected_.empty())
+        return {"decoder", "nobody sent " + event->describe() + " (" + terminal() + ")"};
+      const Event& sent = expected_.front();
+      if (event->type != sent.type || event->key != sent.key || event->ch != sent.ch ||
+          event->row != sent.row || event->col != sent.col) {
+        return {"decoder", "sent " + sent.describe() + ", decoded " + event->describe() + " (" +
+                               terminal() + ")"};
+      }
+      event->at_once = sent.at_once;
+      arrived.push_back(*event);
+      expected_.pop_front();
+    }
+    return {};
+  }
+
+  Rng rng_;
+  KeyStrings strings_;
+  forms::KeyDecoder decoder_;
+  std::string pending_;
+  std::deque<Event> expected_;
+};
+
+TEST(PropertyWalk, RawTerminalBytesKeepFilesAndScreensInStep) {
+  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000) / 4;
+  const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
+  const bool replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1) >= 0;
+  const std::vector<std::uint64_t> seeds = SeedsToWalk(sequences);
+  std::set<std::string> terminals;
+  long delivered = 0;
+  for (const std::uint64_t seed : seeds) {
+    const std::vector<FileSpec> files = RandomDirectory(seed);
+    RawTerminal terminal(seed);
+    terminals.insert(terminal.terminal());
+    Walk walk(seed, files);
+    const Failure failure = walk.run_through(events, std::ref(terminal));
+    delivered += static_cast<long>(walk.events().size());
+    if (failure.failed()) {
+      ADD_FAILURE() << failure.kind << ": " << failure.detail << "\nseed " << seed << " on "
+                    << terminal.terminal() << " (replay: VELDANOR_PROPERTY_SEED=" << seed
+                    << " VELDANOR_PROPERTY_EVENTS=" << events
+                    << " screens_tests --gtest_filter=PropertyWalk.Raw*)\nfiles:\n"
+                    << DescribeFiles(files) << "events as decoded:\n"
+                    << Describe(walk.events());
+      return;
+    }
+  }
+  // Every entry had its walks, and the events reached the program.
+  if (!replay && sequences >= 100) {
+    EXPECT_EQ(terminals.size(), std::size(kRawTerminals));
+    EXPECT_GT(delivered, sequences * events / 2);
+  }
 }
 
 }  // namespace
