@@ -44,6 +44,13 @@ ScreenPredicate EnginesShow(const Placement& at, std::u32string value) {
   };
 }
 
+// From the start screen: the file opened and the engines screen, its first choice, shown.
+::testing::AssertionResult OpenTheEnginesScreen(TmuxSession& session, const Placement& at) {
+  if (auto opened = OpenTheFile(session); !opened) return opened;
+  session.send_keys({"Space"});
+  return session.wait_for(EnginesShow(at, U" 2    "), "the engines screen");
+}
+
 std::u32string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
 // The file differs from what it held only in the engine count.
@@ -67,9 +74,7 @@ TEST(Sizes, At80x24AFileOpensAndATypedValueIsWritten) {
   TmuxSession session(options);
   // The start screen lies below the grid's first row: that row is the one left out.
   ASSERT_TRUE(session.wait_for(Shows(kShort.row(4), 8, U"╔═══"), "the start screen one row up"));
-  ASSERT_TRUE(OpenTheFile(session));
-  session.send_keys({"Space"});
-  ASSERT_TRUE(session.wait_for(EnginesShow(kShort, U" 2    "), "the engines screen"));
+  ASSERT_TRUE(OpenTheEnginesScreen(session, kShort));
   session.send_text("3");
   ASSERT_TRUE(session.wait_for(EnginesShow(kShort, U" 3    "), "Label9 showing 3"));
 
@@ -184,9 +189,7 @@ TEST(Sizes, TheSmallestTerminalMarksWhereTheFormGoesOn) {
 TEST(Sizes, KeysTypedWhileTheTerminalIsTooSmallChangeNothing) {
   AircraftDir dir(EnginesFile());
   TmuxSession session(StartIn(dir));
-  ASSERT_TRUE(OpenTheFile(session));
-  session.send_keys({"Space"});
-  ASSERT_TRUE(session.wait_for(EnginesShow(kFull, U" 2    "), "the engines screen"));
+  ASSERT_TRUE(OpenTheEnginesScreen(session, kFull));
   session.resize(39, 12);
   ASSERT_TRUE(session.wait_for("Ctrl+C ends the program"));
   const std::string typed =
@@ -209,9 +212,7 @@ TEST(Sizes, KeysTypedWhileTheTerminalIsTooSmallChangeNothing) {
 TEST(Sizes, AMessageShowsOnTheLastRowForItsTimeWhereNoRowIsSpare) {
   AircraftDir dir(EnginesFile());
   TmuxSession session(StartIn(dir));
-  ASSERT_TRUE(OpenTheFile(session));
-  session.send_keys({"Space"});
-  ASSERT_TRUE(session.wait_for(EnginesShow(kFull, U" 2    "), "the engines screen"));
+  ASSERT_TRUE(OpenTheEnginesScreen(session, kFull));
   const ScreenRows before = session.screen();
   session.send_text("40000");
   ASSERT_TRUE(session.wait_for(Shows(24, 1, U"40000 is more than 32767: not written"),
@@ -274,9 +275,7 @@ TEST(Sizes, A120x40TerminalCentresTheScreenUnderAStatusLineNamingTheFile) {
 TEST(Sizes, ResizingKeepsTheOpenScreenDrawnAndTheFileUntouched) {
   AircraftDir dir(EnginesFile());
   TmuxSession session(StartIn(dir));
-  ASSERT_TRUE(OpenTheFile(session));
-  session.send_keys({"Space"});
-  ASSERT_TRUE(session.wait_for(EnginesShow(kFull, U" 2    "), "the engines screen"));
+  ASSERT_TRUE(OpenTheEnginesScreen(session, kFull));
 
   struct Size {
     int cols, rows;
