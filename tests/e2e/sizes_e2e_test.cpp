@@ -93,6 +93,11 @@ TEST(Sizes, At80x24AFileOpensAndATypedValueIsWritten) {
   ASSERT_EQ(rows.size(), 24u);
   EXPECT_TRUE(Anywhere(rows, "Choose a white box, PRESS INSERT")) << session.dump();
   EXPECT_EQ(Columns(rows[23]).substr(0, 1), U"║") << session.dump();
+  // The view moved up a row: nothing of the menu is left on the name screen.
+  EXPECT_FALSE(Anywhere(rows, kMenuCaption)) << session.dump();
+  EXPECT_FALSE(Anywhere(rows, "Engines and Speed")) << session.dump();
+  EXPECT_FALSE(Anywhere(rows, "▼")) << "no mark where only the frame line is cut\n"
+                                    << session.dump();
   session.click(kShortTop.row(22), 37);  // RETURN
   ASSERT_TRUE(session.wait_for(Shows(kShort.row(4), 8, U"╔"), "the menu again"));
   ExitFromTheMenu(session, kShort);
