@@ -131,7 +131,9 @@ TEST(AnyTerminal, KeepsTheFocusedControlAndTheCursorOfEveryFormInView) {
       SCOPED_TRACE(form.name() + " on " + SizeName(size));
       // The focus moves from control to control as Tab would move it, each view made from the
       // one before, as the terminal makes it.
-      forms::Viewport view = forms::ViewportFor(size.rows, size.cols, s.compose().in_view());
+      const forms::Screen shown = s.compose();
+      forms::Viewport view = forms::ViewportFor(size.rows, size.cols, shown.in_view());
+      ExpectAFrameSound(view, shown, size);  // as shown, also where no control takes the focus
       for (const auto& control : form.controls()) {
         if (!control->can_take_focus()) continue;
         SCOPED_TRACE(control->name());
