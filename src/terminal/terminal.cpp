@@ -167,6 +167,11 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
+bool HasMark(const std::vector<EdgeMark>& marks, Place grid) {
+  return std::any_of(marks.begin(), marks.end(),
+                     [grid](const EdgeMark& mark) { return mark.grid == grid; });
+}
+
 // Terminfo's bytes without their "$<5>" padding, which only a real terminal's output routine
 // would turn into delays.
 std::string WithoutPadding(const char* value) {
@@ -250,16 +255,6 @@ class CursesTerminal final : public Terminal {
     }
     if (redraw_all_) erase();
     const std::vector<EdgeMark> marks = view.edge_marks();
-    const auto marked = [&marks](int r, int c) {
-      return std::any_of(marks.begin(), marks.end(), [&](const EdgeMark& mark) {
-        return mark.grid == Place{r, c};
-      });
-    };
-    const auto was_marked = [this](int r, int c) {
-      return std::any_of(marks_.begin(), marks_.end(), [&](const EdgeMark& mark) {
-        return mark.grid == Place{r, c};
-      });
-    };
     const int message_row = status.message.empty() ? -1 : view.message_row();
     for (int r = view.first.row; r < view.first.row + view.rows; ++r) {
       const Place start = *view.to_terminal({r, view.first.col});
@@ -268,8 +263,8 @@ class CursesTerminal final : public Terminal {
       if (start.row == message_row && view.status_row < 0) continue;
       for (int c = view.first.col; c < view.first.col + view.cols; ++c) {
         const Cell& cell = screen.at(r, c);
-        if (marked(r, c)) continue;
-        if (!whole_row && cell == last_.at(r, c) && !was_marked(r, c)) continue;
+        if (HasMark(marks, {r, c})) continue;
+        if (!whole_row && cell == last_.at(r, c) && !HasMark(marks_, {r, c})) continue;
         put_cell(*view.to_terminal({r, c}), cell);
       }
     }
