@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "air/field_write.hpp"
 
@@ -125,6 +127,49 @@ const Field& DescriptionField(BasePlane plane) {
                    [&](const auto& description) { return description.plane == plane; });
   if (found == kPlaneDescriptions.end()) throw std::out_of_range("no description");
   return found->field;
+}
+
+std::string ScreenLabel(const Field& field) {
+  struct Label {
+    std::string_view name, label;
+  };
+  // As the boxes' labels read, without their units; thrust and horsepower by their rows.
+  static constexpr Label kLabels[] = {
+      {kEngineCount.name, "Number of Engines"},
+      {kOverspeedWarning.name, "Overspeed Warning"},
+      {kMainTankCapacity.name, "Main Tanks"},
+      {kAuxTankCapacity.name, "Aux Tanks"},
+      {kDryWeight.name, "Dry Weight"},
+      {kGearType.name, "Landing Gear"},
+      {kWingArea.name, "Wing Area"},
+      {kCrashResistance.name, "Crash Resistance"},
+      {kFlapsDrag.name, "Flaps Drag"},
+      {kGearDrag.name, "Gear Drag"},
+      {kFlapsLift.name, "Flaps Lift"},
+      {kSpoilerDrag.name, "Spoiler Drag"},
+      {kRollRate.name, "Roll Rate"},
+      {kPitchRate.name, "Pitch Rate"},
+      {kYawRate.name, "Yaw Rate"},
+      {kPlaneName.name, "Plane Name"},
+      {kReferenceFile.name, "Reference File"},
+      {kThrustFs50LearDc9.name, "Thrust FS5.0 Lear/DC-9"},
+      {kThrustFs50aLear.name, "Thrust FS5.0a Lear"},
+      {kThrustFs50aDc9.name, "Thrust FS5.0a DC-9"},
+      {kHorsepowerFs50Cessna.name, "Horsepower FS5.0 Cessna"},
+      {kHorsepowerFs50aCessna.name, "Horsepower FS5.0a Cessna"},
+      {kHorsepowerFs50Camel.name, "Horsepower FS5.0 Camel"},
+      {kHorsepowerFs50aCamel.name, "Horsepower FS5.0a Camel"},
+  };
+  for (const Label& label : kLabels)
+    if (label.name == field.name) return std::string(label.label);
+  // The colours and descriptions are named by their plane (and surface) after a word.
+  for (const auto& [word, label] :
+       {std::pair<std::string_view, std::string_view>{"PaintColour ", "Colour "},
+        {"PlaneDescription ", "Description "}}) {
+    if (field.name.starts_with(word))
+      return std::string(label) + std::string(field.name.substr(word.size()));
+  }
+  return std::string(field.name);
 }
 
 std::span<const Field> AllWordFields() { return kWordFields; }

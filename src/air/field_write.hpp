@@ -37,9 +37,16 @@ void TakeBack(AirFile& file, const FieldWrite& write);
 // Writes the new bytes again, which makes the file as long as the write had made it.
 void DoAgain(AirFile& file, const FieldWrite& write);
 
-// The field in words and the values it held before and after, for a status line:
-// "Dry Weight 2560 -> 9000", "Plane Name \"CESSNA\" -> \"CESSNB\""; taken back, the other
-// way round, as an undo changes them.
-std::string Describe(const FieldWrite& write, bool taken_back = false);
+// A write in words, for a message: the field as its screen labels it, and the values it held
+// before and after, taken back the other way round, as an undo changes them: a word as its
+// number ("2560"), a text as its bytes without the NUL fill.
+struct WriteInWords {
+  std::string field;
+  std::string from;
+  std::string to;
+  bool text = false;
+  friend bool operator==(const WriteInWords&, const WriteInWords&) = default;
+};
+WriteInWords Describe(const FieldWrite& write, bool taken_back = false);
 
 }  // namespace veldanor::air

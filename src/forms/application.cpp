@@ -98,12 +98,13 @@ void Application::compose(Screen& screen) const {
   screen.clear();
   for (Form* form : stack_) form->draw(screen, form == active());
   screen.cursor = Cursor{};
-  screen.keep_first = 0;
-  screen.keep_last = kScreenRows - 1;
+  screen.keep_form = Area{};
+  screen.keep_focus.reset();
   if (Form* form = active()) {
-    screen.keep_first = form->row;
-    screen.keep_last = form->row + form->height - 1;
+    screen.keep_form = Area{form->row, form->col, form->height, form->width};
     if (Control* control = form->focused(); control && control->visible) {
+      screen.keep_focus = Area{form->row + 1 + control->row, form->col + 1 + control->col,
+                               control->height, control->width};
       Cursor cursor;
       if (control->cursor(form->row + 1, form->col + 1, cursor)) screen.cursor = cursor;
     }

@@ -13,9 +13,11 @@ std::u32string StatusRow(const StatusLine& line, int width) {
   const std::size_t room = cells > mode.size() + 3 ? cells - mode.size() - 3 : 0;
   std::u32string text = SanitizedName(line.message.empty() ? line.name : line.message);
   if (text.size() > room) {
-    // The end of a path names the file; the end of a reason says why.
+    // The end of a path names the file; a message says first what happened and to what.
     const std::size_t kept = room > 3 ? room - 3 : 0;
-    text = std::u32string(U"...").substr(0, room - kept) + text.substr(text.size() - kept);
+    const std::u32string dots = std::u32string(U"...").substr(0, room - kept);
+    text =
+        line.message.empty() ? dots + text.substr(text.size() - kept) : text.substr(0, kept) + dots;
   }
   std::u32string row = U" " + text;
   row.resize(cells > mode.size() + 1 ? cells - mode.size() - 1 : 0, U' ');

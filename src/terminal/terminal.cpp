@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/viewport.hpp"
 #include "terminal/key_reader.hpp"
@@ -193,6 +195,11 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
+bool HasMark(const std::vector<EdgeMark>& marks, Place grid) {
+  return std::any_of(marks.begin(), marks.end(),
+                     [grid](const EdgeMark& mark) { return mark.grid == grid; });
+}
+
 // Terminfo's bytes without their "$<5>" padding, which only a real terminal's output routine
 // would turn into delays.
 std::string WithoutPadding(const char* value) {
@@ -263,24 +270,56 @@ class CursesTerminal final : public Terminal {
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
     if (rows != restore_rows_) prepare_signal_state(rows);
-    const Viewport view = ViewportFor(rows, cols, screen.keep_first, screen.keep_last);
+    const Viewport view = ViewportFor(rows, cols, screen.in_view(), view_);
     if (!view.fits) {
       show_size_notice(rows, cols);
       return;
     }
-    // Moved or cut differently: the cells that the grid left are the terminal's own again.
-    if (view != view_) redraw_all_ = true;
+    // Moved or cut differently: every cell is sent again, since curses would otherwise shift
+    // what the terminal shows by scrolling it, and the cells that the grid left are the
+    // terminal's own again.
+    if (!view.same_place(view_)) {
+      if (view_.fits) clearok(curscr, TRUE);
+      redraw_all_ = true;
+    }
     if (redraw_all_) erase();
-    for (int r = view.first_row; r < view.first_row + view.rows; ++r) {
-      for (int c = 0; c < kScreenCols; ++c) {
+    const std::vector<EdgeMark> marks = view.edge_marks();
+    const int message_row = status.message.empty() ? -1 : view.message_row();
+    for (int r = view.first.row; r < view.first.row + view.rows; ++r) {
+      const Place start = *view.to_terminal({r, view.first.col});
+      // The row under a message that has gone is drawn as it was.
+      const bool whole_row = redraw_all_ || start.row == message_drawn_row_;
+      if (start.row == message_row && view.status_row < 0) continue;
+      for (int c = view.first.col; c < view.first.col + view.cols; ++c) {
         const Cell& cell = screen.at(r, c);
-        if (!redraw_all_ && cell == last_.at(r, c)) continue;
+        if (HasMark(marks, {r, c})) continue;
+        if (!whole_row && cell == last_.at(r, c) && !HasMark(marks_, {r, c})) continue;
         put_cell(*view.to_terminal({r, c}), cell);
       }
     }
-    if (view.status_row >= 0) draw_status(view, status);
+    const std::optional<Place> cursor = view.to_terminal({screen.cursor.row, screen.cursor.col});
+    for (const EdgeMark& mark : marks) {
+      const Place at = *view.to_terminal(mark.grid);
+      if (at.row == message_row && view.status_row < 0) continue;
+      Cell cell = screen.at(mark.grid.row, mark.grid.col);
+      // The cursor's own cell keeps what it shows.
+      if (screen.cursor.shape == CursorShape::Hidden || cursor != at) cell.glyph = mark.glyph;
+      cell.highlight = false;
+      put_cell(at, cell);
+    }
+    message_drawn_row_ = -1;
+    if (view.status_row >= 0) {
+      draw_status(view, view.status_row, status);
+    } else if (message_row >= 0) {
+      // No row to spare: the message covers the last row of the grid for its few seconds.
+      StatusLine message_only = status;
+      message_only.name.clear();
+      draw_status(view, message_row, message_only);
+      message_drawn_row_ = message_row;
+    }
     last_ = screen;
     view_ = view;
+    marks_ = marks;
     redraw_all_ = false;
     place_cursor(view, screen.cursor);
     refresh();
@@ -289,9 +328,7 @@ class CursesTerminal final : public Terminal {
 
   InputEvent read(std::optional<std::chrono::milliseconds> timeout) override {
     using std::chrono::steady_clock;
-    // The time is that of the status line's message: without the line there is nothing to
-    // take away, and no reason to wake.
-    if (view_.status_row < 0) timeout.reset();
+    // The time is that of the message on the status line or the last row, which goes then.
     const steady_clock::time_point deadline =
         timeout ? steady_clock::now() + *timeout : steady_clock::time_point::max();
     for (;;) {
@@ -322,7 +359,7 @@ class CursesTerminal final : public Terminal {
       const std::optional<InputEvent> event = FormsEvent(*input, view_);
       // Nothing of the forms is on the screen while it is too small: typing blind would edit
       // the file unseen.
-      const bool too_small = !ViewportFor(getmaxy(stdscr), getmaxx(stdscr)).fits;
+      const bool too_small = !FormsFit(getmaxy(stdscr), getmaxx(stdscr));
       if (event && !too_small) return *event;
     }
   }
@@ -502,13 +539,13 @@ class CursesTerminal final : public Terminal {
 
   // In the colours of the light grey forms, which stand out from the terminal's own background
   // in colour and are reversed without it.
-  void draw_status(const Viewport& view, const StatusLine& status) {
-    const std::u32string row = StatusRow(status);
-    for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+  void draw_status(const Viewport& view, int row, const StatusLine& status) {
+    const std::u32string text = StatusRow(status, view.cols);
+    for (int c = 0; c < static_cast<int>(text.size()); ++c) {
       Cell cell;
-      cell.glyph = row[static_cast<std::size_t>(c)];
+      cell.glyph = text[static_cast<std::size_t>(c)];
       cell.colours = Colours{7, 0};
-      put_cell({view.status_row, view.origin.col + c}, cell);
+      put_cell({row, view.origin.col + c}, cell);
     }
   }
 
@@ -596,8 +633,10 @@ class CursesTerminal final : public Terminal {
   int cursor_visibility_ = -1;
   Screen last_;
   // Of the latest frame of the forms: where it stands, and so where a mouse report's cell lies
-  // on the grid.
+  // on the grid; the marks drawn on its edges; the row a message covered, -1 for none.
   Viewport view_;
+  std::vector<EdgeMark> marks_;
+  int message_drawn_row_ = -1;
 };
 
 }  // namespace

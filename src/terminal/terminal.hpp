@@ -37,11 +37,12 @@ class Terminal {
   virtual ~Terminal() = default;
 
   // The grid where the viewport puts it, the cells around it left as the terminal's own, and
-  // the status line below it where there is a row to spare.
+  // the status line below it where there is a row to spare; where there is none, the status
+  // line's message over the last row while it lasts.
   virtual void draw(const Screen& screen, const StatusLine& status) = 0;
-  // Blocks until the next event, or for at most `timeout` when one is given and the status
-  // line shows. Resizes are handled inside (a too-small terminal shows a notice), as is coming
-  // back after a stop, and both are reported so that the caller composes again.
+  // Blocks until the next event, or for at most `timeout` when one is given. Resizes are handled
+  // inside (a too-small terminal shows a notice), as is coming back after a stop, and both are
+  // reported so that the caller composes again.
   virtual InputEvent read(std::optional<std::chrono::milliseconds> timeout) = 0;
   virtual void beep() = 0;
   // Leaves the forms display, prints the lines, waits for a key, and takes the display back.

@@ -119,9 +119,9 @@ TEST(StatusLine, UndoAndRedoSayWhichStepTheyTookWithoutABeep) {
   s.type("3");
   const int beeps = s.beeps();
   s.press(Key::Undo);
-  EXPECT_EQ(Status(s).message, "undone: Engine Count 3 -> 16705");
+  EXPECT_EQ(Status(s).message, "undone: Number of Engines 3 -> 16705");
   s.press(Key::Redo);
-  EXPECT_EQ(Status(s).message, "redone: Engine Count 16705 -> 3");
+  EXPECT_EQ(Status(s).message, "redone: Number of Engines 16705 -> 3");
   EXPECT_EQ(s.beeps(), beeps);
 }
 

@@ -202,14 +202,16 @@ TEST(PlainLine, LetsNoControlThrough) {
 
 TEST(SizeNotice, NamesTheSizeNeededTheSizeNowAndTheWayOut) {
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(SizeNotice(70, 20), (Lines{"Please make the terminal at least 80 x 24 (now 70 x 20)",
+  EXPECT_EQ(SizeNotice(80, 11), (Lines{"Please make the terminal at least 40 x 12 (now 80 x 11)",
                                        "Ctrl+C ends the program"}));
-  EXPECT_EQ(SizeNotice(80, 23), (Lines{"Please make the terminal at least 80 x 24 (now 80 x 23)",
+  EXPECT_EQ(SizeNotice(300, 5), (Lines{"Please make the terminal at least 40 x 12 (now 300 x 5)",
                                        "Ctrl+C ends the program"}));
   // A narrow terminal gets the words on more rows rather than cut off at its edge.
-  EXPECT_EQ(SizeNotice(30, 10), (Lines{"Please make the terminal at", "least 80 x 24 (now 30 x 10)",
+  EXPECT_EQ(SizeNotice(39, 20), (Lines{"Please make the terminal at least 40 x", "12 (now 39 x 20)",
                                        "Ctrl+C ends the program"}));
-  EXPECT_EQ(SizeNotice(12, 10), (Lines{"Please make", "the terminal", "at least 80", "x 24 (now",
+  EXPECT_EQ(SizeNotice(30, 10), (Lines{"Please make the terminal at", "least 40 x 12 (now 30 x 10)",
+                                       "Ctrl+C ends the program"}));
+  EXPECT_EQ(SizeNotice(12, 10), (Lines{"Please make", "the terminal", "at least 40", "x 12 (now",
                                        "12 x 10)", "Ctrl+C ends", "the program"}));
 }
 
@@ -224,7 +226,7 @@ TEST(SizeNotice, NoRowIsWiderThanTheTerminal) {
         if (ch != ' ') words += ch;
     }
     // Nothing is lost: the rows hold every character of the sentences but the blanks.
-    EXPECT_EQ(words, "Pleasemaketheterminalatleast80x24(now" + std::to_string(cols) +
+    EXPECT_EQ(words, "Pleasemaketheterminalatleast40x12(now" + std::to_string(cols) +
                          "x3)Ctrl+Cendstheprogram")
         << cols << " columns";
   }
