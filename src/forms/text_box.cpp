@@ -129,6 +129,10 @@ bool TextBox::key(const KeyEvent& event) {
       edit(std::move(candidate), cursor_);
       return true;
     }
+    case Key::ClearBox:
+      // As deleting every character would: one edit, one write.
+      if (!text_.empty()) edit(std::string(), 0);
+      return true;
     case Key::Left:
       set_cursor_pos(PreviousChar(text_, cursor_));
       return true;

@@ -227,6 +227,19 @@ TEST_F(TextBoxTest, BytesAreDrawnAsCodePage437AndLinesBreakAtCrLf) {
   EXPECT_EQ(screen.row_text(3, 2, 10), "second    ");
 }
 
+TEST_F(TextBoxTest, ClearBoxEmptiesTheBoxInOneChange) {
+  box.set_text_quietly("first\r\nsecond");
+  box.set_cursor_pos(3);
+  key(Key::ClearBox);
+  EXPECT_EQ(box.text(), "");
+  EXPECT_EQ(box.cursor_pos(), 0u);
+  EXPECT_EQ(changes, (std::vector<std::string>{""}));
+  // An empty box has nothing to empty: no change, no beep.
+  key(Key::ClearBox);
+  EXPECT_EQ(changes.size(), 1u);
+  EXPECT_EQ(outside.beeps(), 0);
+}
+
 TEST_F(TextBoxTest, UpAndDownKeepTheColumnAcrossRows) {
   box.set_text_quietly("abcdef\r\nxy\r\nlonger");
   box.set_cursor_pos(4);  // "abcd|ef"
