@@ -179,6 +179,10 @@ void TextBox::keep_cursor_visible() {
     std::size_t cols = static_cast<std::size_t>(std::max(inner_cols(), 1));
     if (cursor_ < first_visible_) first_visible_ = cursor_;
     if (cursor_ >= first_visible_ + cols) first_visible_ = cursor_ - cols + 1;
+    // A shorter text scrolls back, so that the box shows as much of it as fits, and the cell
+    // after it for the cursor.
+    const std::size_t latest = text_.size() + 1 > cols ? text_.size() + 1 - cols : 0;
+    first_visible_ = std::min(first_visible_, latest);
     return;
   }
   auto spans = LayoutLines(text_, inner_cols(), true);
