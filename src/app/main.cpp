@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   } catch (const app::ProgramExit& exit) {
     return app::CompleteExit(
         exit, [&terminal] { terminal->close(); }, [] { forms::AwaitKeyPress(STDIN_FILENO); },
-        program.file);
+        program.file, app::ReadOnlyNote(program));
   } catch (...) {
     // A fault of the program itself: its message belongs on the plain console.
     terminal->close();
