@@ -46,8 +46,9 @@ void Application::key(const KeyEvent& event) {
     message_.clear();
     if (event.key == Key::Help) return;
   } else if (event.key == Key::Help) {
+    if (key_summary.empty()) return;
     tell(key_summary);
-    summary_shown_ = !key_summary.empty();
+    summary_shown_ = true;
     return;
   }
   const auto deliver = [this, &event] {
