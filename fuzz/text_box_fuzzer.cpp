@@ -31,9 +31,10 @@ constexpr forms::ControlSpec kControls[] = {
     {forms::ControlKind::TextBox, "Text2", 12, 0, 3, 20, {3, 0}, "", 1},
 };
 
-constexpr Key kKeys[] = {Key::Enter,  Key::Tab,    Key::BackTab, Key::Escape, Key::Backspace,
-                         Key::Delete, Key::Insert, Key::Left,    Key::Right,  Key::Up,
-                         Key::Down,   Key::Home,   Key::End,     Key::PageUp, Key::PageDown};
+constexpr Key kKeys[] = {Key::Enter,    Key::Tab,    Key::BackTab, Key::Escape, Key::Backspace,
+                         Key::Delete,   Key::Insert, Key::Left,    Key::Right,  Key::Up,
+                         Key::Down,     Key::Home,   Key::End,     Key::PageUp, Key::PageDown,
+                         Key::ClearBox, Key::Help};
 
 // Characters a user may type: printable ASCII most often, the code page's own glyphs (those of
 // 0x0A and 0x0D put LF and CR into the text), and characters it has no byte for.
@@ -222,6 +223,12 @@ struct Harness {
         if (at < before.size()) {
           edited = before;
           edited->erase(at, CharAt(before, at));
+        }
+        break;
+      case Key::ClearBox:
+        if (!before.empty()) {
+          edited = std::string();
+          new_cursor = 0;
         }
         break;
       default:

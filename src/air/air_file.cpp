@@ -104,6 +104,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
     if (fd < 0) Fail(errno, Step::Open);
     access = read_only ? Access::ReadOnly : Access::ReadWrite;
   }
+  int write_refusal = 0;
   while (fd < 0) {
     int error = 0;
     for (const auto& [mode, attempt_access] : kAttempts) {
@@ -113,6 +114,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
         break;
       }
       error = errno;
+      if (mode == O_RDWR) write_refusal = error;
       if (!LacksAccess(error)) break;
     }
     if (fd >= 0) break;
@@ -145,6 +147,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
   }
   fd_ = fd;
   access_ = access;
+  write_refusal_ = access == Access::ReadOnly ? write_refusal : 0;
   name_ = name;
 }
 

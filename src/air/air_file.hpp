@@ -29,6 +29,9 @@ class AirFile {
   void close() noexcept;  // nothing happens when already closed
   bool is_open() const { return fd_ >= 0; }
   Access access() const { return access_; }
+  // Why a file open for reading only could not be opened for writing (an errno value, such as
+  // EACCES or EROFS); 0 for any other access.
+  int write_refusal() const { return write_refusal_; }
   int descriptor() const { return fd_; }  // for closing from a signal handler
   // The name it was opened by, relative to the current directory of then; empty when closed.
   const std::string& name() const { return name_; }
@@ -53,6 +56,7 @@ class AirFile {
  private:
   int fd_ = -1;
   Access access_ = Access::ReadWrite;
+  int write_refusal_ = 0;
   FieldWriteLog* write_log_ = nullptr;
   std::string name_;
 };

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         [](const std::function<void()>& show_prompt) {
           forms::AwaitKeyPress(STDIN_FILENO, show_prompt);
         },
-        program.file);
+        program.file, app::ReadOnlyNote(program));
   } catch (...) {
     // A fault of the program itself: its message belongs on the plain console.
     terminal->close();

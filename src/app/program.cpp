@@ -28,6 +28,8 @@ Program::Program(forms::Clock clock) : app(std::move(clock)), screens(app, file)
     RunKey(*this, event, deliver);
   };
   screens.end_program = [] { EndProgram(); };
+  // Short enough for the message row beside the mode; ^ is Ctrl.
+  app.key_summary = "Tab/S-Tab:move Spc/Enter:press Esc:back ^_:undo ^Y:redo ^U:wipe Ins ^C:end";
   file.set_write_log(&history);
 }
 

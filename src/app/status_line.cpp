@@ -1,6 +1,9 @@
 #include "app/status_line.hpp"
 
 #include "files/directories.hpp"
+#include "files/error_text.hpp"
+#include "forms/glyphs.hpp"
+#include "forms/utf8.hpp"
 
 namespace veldanor::app {
 
@@ -34,6 +37,18 @@ forms::StatusLine StatusLineOf(Program& program) {
   line.message = program.app.message();
   line.insert = program.app.insert_mode();
   return line;
+}
+
+std::string ReadOnlyNote(Program& program) {
+  const air::AirFile& file = program.file;
+  if (!file.is_open() || file.access() != air::Access::ReadOnly || file.write_refusal() == 0)
+    return {};
+  // Drawn as every name is: no control byte of a file name reaches the terminal.
+  std::string path;
+  for (const char32_t glyph : forms::SanitizedName(OpenFilePath(program)))
+    forms::AppendUtf8(path, glyph);
+  return "veldanor: " + path +
+         ": opened for reading only: " + files::ErrorText(file.write_refusal());
 }
 
 }  // namespace veldanor::app

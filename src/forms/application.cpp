@@ -41,6 +41,16 @@ void Application::hide(Form& form) {
 }
 
 void Application::key(const KeyEvent& event) {
+  if (summary_shown_) {
+    summary_shown_ = false;
+    message_.clear();
+    if (event.key == Key::Help) return;
+  } else if (event.key == Key::Help) {
+    if (key_summary.empty()) return;
+    tell(key_summary);
+    summary_shown_ = true;
+    return;
+  }
   const auto deliver = [this, &event] {
     if (event.key == Key::Insert) {
       insert_mode_ = !insert_mode_;
@@ -121,6 +131,7 @@ void Application::refuse(std::string reason) {
 }
 
 void Application::tell(std::string message) {
+  summary_shown_ = false;
   message_ = std::move(message);
   message_since_ = clock_();
 }
@@ -129,6 +140,8 @@ std::string Application::message() const { return message_time_left() ? message_
 
 std::optional<std::chrono::milliseconds> Application::message_time_left() const {
   if (message_.empty()) return std::nullopt;
+  // Time enough for any reading; the next key takes it away.
+  if (summary_shown_) return std::chrono::hours(24);
   const std::chrono::milliseconds left = message_since_ + kMessageTime - clock_();
   if (left <= std::chrono::milliseconds::zero()) return std::nullopt;
   return left;

@@ -69,6 +69,8 @@ class Application {
   void refuse(std::string reason);
   // A message for the status line that needs no beep ("undone: Dry Weight 9000 -> 2560").
   void tell(std::string message);
+  // What F1 shows: it stays until the next key, which takes it away (F1 only that).
+  std::string key_summary;
   // The latest refusal or message while it lasts, kMessageTime after it came; empty then.
   std::string message() const;
   // How much longer the message shows, so that whoever waits for the next key can wake to
@@ -98,6 +100,7 @@ class Application {
   bool insert_mode_ = true;
   std::string message_;
   std::chrono::milliseconds message_since_{0};
+  bool summary_shown_ = false;
   // Last press, for double-clicks made here from position and time.
   bool has_last_press_ = false;
   int last_row_ = 0, last_col_ = 0;

@@ -129,6 +129,10 @@ bool TextBox::key(const KeyEvent& event) {
       edit(std::move(candidate), cursor_);
       return true;
     }
+    case Key::ClearBox:
+      // As deleting every character would: one edit, one write.
+      if (!text_.empty()) edit(std::string(), 0);
+      return true;
     case Key::Left:
       set_cursor_pos(PreviousChar(text_, cursor_));
       return true;
@@ -175,6 +179,10 @@ void TextBox::keep_cursor_visible() {
     std::size_t cols = static_cast<std::size_t>(std::max(inner_cols(), 1));
     if (cursor_ < first_visible_) first_visible_ = cursor_;
     if (cursor_ >= first_visible_ + cols) first_visible_ = cursor_ - cols + 1;
+    // A shorter text scrolls back, so that the box shows as much of it as fits, and the cell
+    // after it for the cursor.
+    const std::size_t latest = text_.size() + 1 > cols ? text_.size() + 1 - cols : 0;
+    first_visible_ = std::min(first_visible_, latest);
     return;
   }
   auto spans = LayoutLines(text_, inner_cols(), true);

@@ -51,6 +51,8 @@ std::optional<Key> TildeKey(std::string_view number) {
       return Key::PageUp;
     case 6:
       return Key::PageDown;
+    case 11:  // F1 on the VT220 and rxvt
+      return Key::Help;
     default:
       return std::nullopt;
   }
@@ -401,6 +403,8 @@ void KeyDecoder::finish_ss3(unsigned char final_byte) {
     emit_key(Type(U'='));
   } else if (final_byte == 'I') {
     emit_key(Press(Key::Tab));
+  } else if (final_byte == 'P') {
+    emit_key(Press(Key::Help));  // F1, as xterm and tmux send it
   } else if (const auto key = CursorKey(final_byte)) {
     emit_key(Press(*key));
   } else {

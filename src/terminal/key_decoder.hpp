@@ -37,6 +37,8 @@ inline std::optional<KeyEvent> CharacterKey(char32_t ch) {
     case 0x08:
     case 0x7F:
       return Press(Key::Backspace);
+    case 0x15:  // Ctrl+U
+      return Press(Key::ClearBox);
     case 0x19:  // Ctrl+Y
       return Press(Key::Redo);
     case 0x1A:  // Ctrl+Z, where the terminal's ISIG does not make it SIGTSTP

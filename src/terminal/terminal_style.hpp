@@ -57,8 +57,10 @@ struct CellStyle {
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
-// With 16 colours the palette maps one to one. With 8, a bright foreground becomes bold on
-// the dark colour and a bright background the dark colour. Without colour, the two shades of
+// With 16 colours the palette maps one to one. With 8, bold stands for the bright half: a
+// bright foreground is bold on its dark colour, and a bright background behind a dark
+// foreground is the two swapped, drawn bold and reversed (black on light blue, not on dark
+// blue); where both are bright, the text keeps its brightness. Without colour, the two shades of
 // a monochrome screen stand in: dark text on a light ground is drawn reversed, so that the
 // forms stand off the screen behind them and the toolkit's swapped colours for focus and
 // selection come out reversed against their surroundings; red (warnings) and bright
@@ -73,8 +75,15 @@ inline CellStyle StyleFor(Colours colours, bool highlight, ColourDepth depth) {
       style.pair = PairNumber(CursesColour(back), CursesColour(fore), 16);
       break;
     case ColourDepth::Eight:
-      style.pair = PairNumber(CursesColour(back) & 7, CursesColour(fore) & 7, 8);
-      style.bold = fore >= 8;
+      if (back >= 8 && fore < 8) {
+        // Bold brightens the foreground colour, which reverse then puts behind the text.
+        style.pair = PairNumber(CursesColour(fore), CursesColour(back) & 7, 8);
+        style.bold = true;
+        style.reverse = true;
+      } else {
+        style.pair = PairNumber(CursesColour(back) & 7, CursesColour(fore) & 7, 8);
+        style.bold = fore >= 8;
+      }
       break;
     case ColourDepth::Monochrome:
       style.reverse = Brightness(back) > Brightness(fore);

@@ -295,7 +295,7 @@ TmuxSession::TmuxSession(SessionOptions options) {
   };
   for (const std::string& name : unset) add(" -u ", name);
   for (const std::string& entry : assignments) add(" ", entry);
-  add(" ", ProgramPath().string());
+  add(" ", options.program.empty() ? ProgramPath().string() : options.program.string());
   for (const std::string& argument : options.arguments) add(" ", argument);
   if (!options.stdin_from.empty()) add(" <", options.stdin_from.string());
   if (!options.stdout_to.empty()) add(" >", options.stdout_to.string());

@@ -355,9 +355,9 @@ struct Event {
     switch (type) {
       case Type::Key: {
         static constexpr const char* kNames[] = {
-            "Character", "Enter",  "Tab",  "BackTab", "Escape", "Backspace",
-            "Delete",    "Insert", "Left", "Right",   "Up",     "Down",
-            "Home",      "End",    "PgUp", "PgDn",    "Undo",   "Redo"};
+            "Character", "Enter", "Tab",   "BackTab", "Escape",   "Backspace", "Delete",
+            "Insert",    "Left",  "Right", "Up",      "Down",     "Home",      "End",
+            "PgUp",      "PgDn",  "Undo",  "Redo",    "ClearBox", "Help"};
         out << kNames[static_cast<int>(key)];
         break;
       }
@@ -1161,10 +1161,10 @@ class Walk {
                    Uniform(rng_, 0, forms::kScreenCols - 1));
     if (pick < 75) return CharEvent(random_character());
     static constexpr Key kKeys[] = {
-        Key::Enter,     Key::Enter,     Key::Tab,    Key::Tab,    Key::Tab,    Key::BackTab,
-        Key::Backspace, Key::Backspace, Key::Delete, Key::Insert, Key::Left,   Key::Right,
-        Key::Up,        Key::Down,      Key::Home,   Key::End,    Key::PageUp, Key::PageDown,
-        Key::Escape,    Key::Undo,      Key::Redo};
+        Key::Enter,     Key::Enter,     Key::Tab,    Key::Tab,      Key::Tab,    Key::BackTab,
+        Key::Backspace, Key::Backspace, Key::Delete, Key::Insert,   Key::Left,   Key::Right,
+        Key::Up,        Key::Down,      Key::Home,   Key::End,      Key::PageUp, Key::PageDown,
+        Key::Escape,    Key::Undo,      Key::Redo,   Key::ClearBox, Key::Help};
     return key(kKeys[Uniform(rng_, 0, static_cast<int>(std::size(kKeys)) - 1)]);
   }
 

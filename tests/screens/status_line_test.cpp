@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "app/program_exit.hpp"
+#include "files/error_text.hpp"
 #include "screens/session_support.hpp"
 
 namespace veldanor {
@@ -149,6 +152,49 @@ TEST(StatusLine, AMessageLastsItsTimeThenTheOpenFileShowsAgain) {
 
   s.press(Key::Insert);
   EXPECT_EQ(Status(s), (forms::StatusLine{path, "", false}));
+}
+
+// A file that may only be read says so as it opens, from the start screen as a user opens
+// it; the edit that then ends the program leaves the report as it was and a line for standard
+// error that names the file and the system's reason.
+TEST(StatusLine, AFileThatCanOnlyBeReadSaysSoOnOpening) {
+  testing::TempDir dir("veldanor-read-only");
+  const std::string original = FullFile();
+  testing::WriteFile(dir.file("RO.AIR"), original);
+  const testing::ReadOnlyFile read_only(dir.file("RO.AIR"));
+  if (!read_only.active()) GTEST_SKIP() << "the file cannot be made read-only for this user";
+  testing::HeadlessRun run(dir.path());
+  forms::Form& start = run.form(FormId::Testform);
+  forms::FileList& files = start.file_list("File1");
+  const auto [row, col] = testing::ListEntryCell(start, files, 0);
+  run.click(row, col);
+  run.click(row, col);  // a double-click opens it
+  ASSERT_TRUE(run.program().file.is_open());
+  ASSERT_EQ(run.program().file.access(), air::Access::ReadOnly);
+  const int why = run.program().file.write_refusal();
+  EXPECT_TRUE(why == EACCES || why == EPERM) << why;
+  const std::string reason = files::ErrorText(why);
+  EXPECT_EQ(app::StatusLineOf(run.program()).message,
+            "read-only (" + reason + "): an edit ends the program");
+  EXPECT_EQ(run.beeps(), 0);
+
+  run.click(FormId::Chpar, "Check1");
+  run.click(FormId::Engs, "Text1");
+  const app::ProgramExit exit = run.expect_exit([&] { run.type("3"); });
+  EXPECT_EQ(app::FailureReport(exit),
+            "Path/File access error in module ENGS     at address 0002:0203");
+  EXPECT_EQ(app::ReadOnlyNote(run.program()),
+            "veldanor: " + dir.file("RO.AIR") + ": opened for reading only: " + reason);
+  EXPECT_EQ(testing::ReadFile(dir.file("RO.AIR")), original);
+}
+
+// A file opened for reading and writing has no such note, nor has no file at all.
+TEST(StatusLine, OnlyAReadOnlyFileHasANoteAfterTheReport) {
+  Session s(FullFile());
+  EXPECT_EQ(app::ReadOnlyNote(s.program()), "");
+  EXPECT_EQ(Status(s).message, "");
+  s.program().file.close();
+  EXPECT_EQ(app::ReadOnlyNote(s.program()), "");
 }
 
 }  // namespace

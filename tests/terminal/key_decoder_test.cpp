@@ -64,6 +64,10 @@ const char* KeyName(Key key) {
       return "Undo";
     case Key::Redo:
       return "Redo";
+    case Key::ClearBox:
+      return "ClearBox";
+    case Key::Help:
+      return "Help";
   }
   return "?";
 }
@@ -181,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     UnknownSequences, KeyDecoderTest,
     ::testing::Values(
-        DecodeCase{"FunctionKeys", {"\033OP\033[15~\033[24~"}, {"other", "other", "other"}},
+        // F1 is the key summary, in xterm's SS3 form and the VT220's; the others are no key.
+        DecodeCase{"FunctionKeys",
+                   {"\033OP\033[11~\033OQ\033[15~\033[24~"},
+                   {"Help", "Help", "other", "other", "other"}},
         DecodeCase{"KeysWithModifiers", {"\033[1;5C\033[3;2~\033O5A"}, {"other", "other", "other"}},
         DecodeCase{"ShortCsi", {"a\033[xb"}, {"'a'", "other", "'b'"}},
         DecodeCase{"CsiWithIntermediate", {"a\033[2 qb"}, {"'a'", "other", "'b'"}},
@@ -439,6 +446,7 @@ TEST(CharacterKey, ControlsAreKeysOrNothing) {
       {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
       {0x03, std::nullopt},   {0x1F, Key::Undo},        {0x80, std::nullopt}, {0x9B, std::nullopt},
       {0xD800, std::nullopt}, {0x110000, std::nullopt}, {0x19, Key::Redo},    {0x1A, Key::Undo},
+      {0x15, Key::ClearBox},
   };
   for (const CharacterCase& c : cases) {
     const auto event = CharacterKey(c.ch);

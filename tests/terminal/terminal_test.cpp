@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{k8, {12, 9}, false, {1 * 8 + 4, true}},  // bright back: the dark one
         StyleCase{k8, {7, 8}, false, {7 * 8 + 0, true}},   // dark grey: bold black
         StyleCase{k8, {0, 7}, false, {0}},
-        StyleCase{k8, {8, 7}, false, {0}},  // dark grey back: black
+        // A bright back behind dark text: the two swapped, bold and reversed, so that the
+        // back is the bright colour (FILES and RETURN: black on light blue).
+        StyleCase{k8, {9, 0}, false, {0 * 8 + 4, true, true}},
+        StyleCase{k8, {8, 7}, false, {7 * 8 + 0, true, true}},   // dark grey back: bold black
+        StyleCase{k8, {14, 1}, false, {4 * 8 + 3, true, true}},  // blue on yellow
         StyleCase{k8, {0, 0}, false, {7}}, StyleCase{k8, {0, 15}, true, {0, true}}));
 
 // Light grounds (the forms) reversed, the dark screen behind them plain; red and bright

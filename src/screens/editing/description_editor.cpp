@@ -9,7 +9,7 @@ namespace {
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
     {forms::ControlKind::TextBox, "Text1",    0,  1, 8, 48, {7, 0}, "", 0, forms::kMultiLine},
-    {forms::ControlKind::Button,  "Command1", 9, 21, 3,  8, {7, 0}, "DONE", 1},
+    {forms::ControlKind::Button,  "Command1", 9, 21, 3,  8, {7, 0}, "DONE", 1, forms::kCancel},
 };
 // clang-format on
 

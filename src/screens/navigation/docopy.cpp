@@ -23,7 +23,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,  "Label4",    4,  5, 1, 11, {7, 1}, "(look left)",        3},
     {ControlKind::Label,  "Label5",    5,  3, 1, 15, {7, 1}, "before copying.",    4},
     {ControlKind::Button, "Command1",  7,  1, 3,  8, {3, 0}, "COPY ",              5},
-    {ControlKind::Button, "Command2",  7, 12, 3,  8, {4, 0}, "CANCEL",             6},
+    {ControlKind::Button, "Command2",  7, 12, 3,  8, {4, 0}, "CANCEL",             6, forms::kCancel},
     {ControlKind::Label,  "Label7",   11,  1, 1, 18, {7, 1}, "Press CANCEL to go", 8},
     {ControlKind::Label,  "Label8",   12,  3, 1, 15, {7, 1}, "back and change",    9},
     {ControlKind::Label,  "Label9",   13,  4, 1, 13, {7, 1}, "subdirectory.",      10},

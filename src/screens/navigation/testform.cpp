@@ -47,6 +47,11 @@ void OpenHighlighted(Screens& screens, forms::FileList& files) {
   screens.app.refresh();
   const std::string name = files.file_name();
   screens.file.open(name);
+  if (screens.file.access() == air::Access::ReadOnly) {
+    const int why = screens.file.write_refusal();
+    screens.app.tell("read-only" + (why != 0 ? " (" + files::ErrorText(why) + ")" : "") +
+                     ": an edit ends the program");
+  }
 }
 
 }  // namespace
