@@ -257,8 +257,10 @@ class Builder {
     const unsigned intermediates = c_.below(3);
     for (unsigned i = 0; i < intermediates; ++i) bytes += static_cast<char>(c_.in(0x20, 0x2F));
     char final_byte = static_cast<char>(c_.in(0x40, 0x7E));
-    // With nothing before it, M begins a mouse report of the old kind.
+    // With nothing before it, M begins a mouse report of the old kind and [ a function key
+    // of the Linux console, which takes one letter more.
     if (parameters == 0 && intermediates == 0 && final_byte == 'M') final_byte = 'm';
+    if (parameters == 0 && intermediates == 0 && final_byte == '[') bytes += '[';
     put(bytes + final_byte);
   }
 

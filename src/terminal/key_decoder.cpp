@@ -203,6 +203,15 @@ void KeyDecoder::take(unsigned char byte) {
     case State::Ss3:
       sequence_byte(byte);
       return;
+    case State::ConsoleFunctionKey:
+      state_ = State::Ground;
+      if (byte == 'A') {
+        emit_key(Press(Key::Help));  // F1
+      } else {
+        emit_other();
+        if (!IsFinal(byte)) ground(byte);
+      }
+      return;
     case State::OldMouse:
       // Three bytes of any value: the button and the place, each plus 32.
       sequence_ += static_cast<char>(byte);
@@ -320,6 +329,12 @@ void KeyDecoder::string_byte(unsigned char byte) {
 }
 
 void KeyDecoder::sequence_byte(unsigned char byte) {
+  // "[" is a final byte, but the Linux console's F1 to F5 send ESC [ [ and a letter, which
+  // must not be typed.
+  if (byte == '[' && state_ == State::Csi && sequence_.empty() && !overlong_) {
+    state_ = State::ConsoleFunctionKey;
+    return;
+  }
   if (IsFinal(byte)) {
     const State state = state_;
     state_ = State::Ground;

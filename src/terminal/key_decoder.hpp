@@ -143,6 +143,7 @@ class KeyDecoder {
     Utf8,
     String,        // inside OSC, DCS, SOS, PM or APC, up to its terminator
     StringEscape,  // an ESC inside a string: ESC \ ends it, anything else cuts it short
+    ConsoleFunctionKey,  // after ESC [ [: the Linux console's F1 to F5 end with one letter
   };
 
   void take(unsigned char byte);

@@ -189,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"FunctionKeys",
                    {"\033OP\033[11~\033OQ\033[15~\033[24~"},
                    {"Help", "Help", "other", "other", "other"}},
+        // The Linux console's F1 to F5: a letter after ESC [ [ is part of the key.
+        DecodeCase{"ConsoleFunctionKeys",
+                   {"a\033[[A\033[[B\033[[Eb"},
+                   {"'a'", "Help", "other", "other", "'b'"}},
         DecodeCase{"KeysWithModifiers", {"\033[1;5C\033[3;2~\033O5A"}, {"other", "other", "other"}},
         DecodeCase{"ShortCsi", {"a\033[xb"}, {"'a'", "other", "'b'"}},
         DecodeCase{"CsiWithIntermediate", {"a\033[2 qb"}, {"'a'", "other", "'b'"}},
@@ -410,6 +414,10 @@ TEST(KeyDecoder, NoByteOfASequenceIsTyped) {
     const char final_byte = pick(0x40, 0x7E);
     // "ESC [ M" alone begins a mouse report of the old kind, three bytes of any value.
     if (sequence.size() == 2 && sequence[1] == '[' && final_byte == 'M') continue;
+    // "ESC [ [" begins a function key of the Linux console, which takes one letter more.
+    if (round % 3 != 0 && parameters == 0 && intermediates == 0 && final_byte == '[') {
+      sequence += '[';
+    }
     sequence += final_byte;
     const bool eight_bit = sequence[0] != '\033';
     KeyDecoder decoder(eight_bit ? KeyDecoder::Encoding::EightBit : KeyDecoder::Encoding::Utf8);
