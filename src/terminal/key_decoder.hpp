@@ -141,8 +141,8 @@ class KeyDecoder {
     Ss3,
     OldMouse,
     Utf8,
-    String,        // inside OSC, DCS, SOS, PM or APC, up to its terminator
-    StringEscape,  // an ESC inside a string: ESC \ ends it, anything else cuts it short
+    String,              // inside OSC, DCS, SOS, PM or APC, up to its terminator
+    StringEscape,        // an ESC inside a string: ESC \ ends it, anything else cuts it short
     ConsoleFunctionKey,  // after ESC [ [: the Linux console's F1 to F5 end with one letter
   };
 
