@@ -18,7 +18,6 @@ using KeyAwaiter = std::function<void(const std::function<void()>& show_prompt)>
 // are both terminals. Returns the exit status (0 or 255). A failure's `note`, when there is
 // one, follows the report on standard error as a line of its own.
 int CompleteExit(const ProgramExit& exit, const std::function<void()>& display_down,
-                 const KeyAwaiter& await_key, air::AirFile& file,
-                 std::string_view note = {});
+                 const KeyAwaiter& await_key, air::AirFile& file, std::string_view note = {});
 
 }  // namespace veldanor::app
