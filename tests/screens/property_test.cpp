@@ -1620,6 +1620,7 @@ KeyStrings KeyStringsOf(const char* terminal) {
       {Key::Insert, {"kich1", "\033[2~"}}, {Key::Delete, {"kdch1", "\033[3~"}},
       {Key::PageUp, {"kpp", "\033[5~"}},   {Key::PageDown, {"knp", "\033[6~"}},
       {Key::BackTab, {"kcbt", "\033[Z"}},  {Key::Backspace, {"kbs", "\x7F"}},
+      {Key::Help, {"kf1", "\033OP"}},
   };
   std::vector<std::string> names;
   for (const auto& entry : kCapabilities) names.emplace_back(entry.second.first);
@@ -1744,6 +1745,8 @@ class RawTerminal {
       }
       case Key::Redo:
         return "\x19";
+      case Key::ClearBox:
+        return "\x15";
       default:
         return strings_.keys.at(key);
     }
