@@ -8,7 +8,8 @@ set -euo pipefail
 seconds="${1:-20}"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-"$root/tools/ensure-packages.sh" cmake make clang libclang-rt-14-dev
+# The main build, whose libraries the targets link, finds ncurses and nlohmann-json.
+"$root/tools/ensure-packages.sh" cmake make clang libclang-rt-14-dev libncurses-dev nlohmann-json3-dev
 
 build="$root/build/fuzz"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null

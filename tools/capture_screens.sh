@@ -3,7 +3,9 @@
 # tmux pane, as text into doc/screens/*.txt and as colour pictures into doc/screens/*.png, and
 # writes them into README.md between the markers <!-- screens:start --> and
 # <!-- screens:end -->, so that the pictures stay true. Any step that fails ends the run with
-# a non-zero status.
+# a non-zero status. The tests compare the texts of the 80 x 25 screens with the golden frames
+# of tests/screens/frames/ (frames_test.cpp), so a changed screen fails them until its goldens
+# are written anew and this is run again.
 #
 #   tools/capture_screens.sh
 #

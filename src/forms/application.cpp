@@ -106,6 +106,8 @@ void Application::deliver_mouse(int row, int col, bool double_click) {
 
 void Application::compose(Screen& screen) const {
   screen.clear();
+  // The analyser takes a null active() to mean a null form in the stack, which holds none.
+  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
   for (Form* form : stack_) form->draw(screen, form == active());
   screen.cursor = Cursor{};
   screen.keep_form = Area{};

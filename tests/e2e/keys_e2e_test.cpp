@@ -371,5 +371,34 @@ TEST(CopyOutcomes, StayUntilAKeyOrAPressNotForAReleaseMotionOrTheWheel) {
   EXPECT_FALSE(Anywhere(session.screen(), "Press any key to continue")) << session.dump();
 }
 
+// Only the left button presses: the middle and right buttons, the buttons beyond the wheel and
+// a left button held with motion, each pressed and released over EXIT on the start screen, in
+// either encoding, leave the program running; a left click there then ends it.
+TEST(MouseButtons, OnlyTheLeftButtonPressesAButton) {
+  AircraftDir dir(PlaneFile());
+  TmuxSession session(StartIn(dir.path()));
+  ASSERT_TRUE(session.wait_for(kStartCaption));
+  // EXIT, the start screen's Command1, has its middle at row 17, column 39 (from 0).
+  const auto sgr = [](int button) {
+    const std::string place = std::to_string(button) + ";40;18";
+    return "\033[<" + place + "M\033[<" + place + "m";
+  };
+  const std::string not_left_presses = sgr(1) + sgr(2) + sgr(2 + 16) + sgr(1 + 4) + sgr(128) +
+                                       sgr(129) + sgr(130) + sgr(32) + OldMouseReport(1, 17, 39) +
+                                       OldMouseReport(3, 17, 39) + OldMouseReport(2, 17, 39) +
+                                       OldMouseReport(3, 17, 39);
+  const std::uint64_t read_before = session.bytes_read();
+  session.send_bytes(not_left_presses);
+  const ::testing::AssertionResult dealt_with =
+      session.wait_until_waiting(read_before + not_left_presses.size());
+  ASSERT_NE(session.program_pid(), -1) << "a press that is not the left button's ended it";
+  ASSERT_TRUE(dealt_with);
+  EXPECT_TRUE(Anywhere(session.screen(), kStartCaption)) << session.dump();
+
+  session.click(17, 39);
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 0);
+}
+
 }  // namespace
 }  // namespace veldanor::e2e
