@@ -54,11 +54,11 @@ std::string_view Unbarred(std::string_view line) {
 
 Frame TerminalFrame(const forms::Screen& screen, int rows, int cols, std::string heading,
                     const UncheckedCells& unchecked) {
-  const forms::Viewport view = forms::ViewportFor(rows, cols, screen.keep_first, screen.keep_last);
+  const forms::Viewport view = forms::ViewportFor(rows, cols, screen.in_view());
   if (!view.fits) throw std::runtime_error("the forms do not fit that terminal");
   Frame frame;
-  frame.heading = std::move(heading) + ", grid rows " + std::to_string(view.first_row) + " to " +
-                  std::to_string(view.first_row + view.rows - 1);
+  frame.heading = std::move(heading) + ", grid rows " + std::to_string(view.first.row) + " to " +
+                  std::to_string(view.first.row + view.rows - 1);
   frame.cursor = CursorText(screen.cursor, view);
   std::map<std::string, char> letters;  // key text -> its letter
   const auto letter = [&](const std::string& key) {
