@@ -18,6 +18,7 @@
 #include "files/listing.hpp"
 #include "files/names.hpp"
 #include "files/signals_held.hpp"
+#include "files/write_all.hpp"
 
 namespace veldanor::files {
 
@@ -132,20 +133,6 @@ struct CopyError {
   }
 };
 
-bool WriteAllAt(int fd, const char* data, std::size_t count, off_t at) {
-  while (count > 0) {
-    const ssize_t written = ::pwrite(fd, data, count, at);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    count -= static_cast<std::size_t>(written);
-    at += written;
-  }
-  return true;
-}
-
 // Copies the bytes from `begin` up to `end`, or to the original's end should it come first, to
 // the same offsets of the copy. copy_file_range lets the kernel move the bytes; when it cannot
 // (another file system, an old kernel) or reports anything at all, the plain loop carries on
@@ -173,8 +160,9 @@ bool CopyRange(int from, int to, off_t begin, off_t end, char* buffer, CopyError
       error.set("reading the original", errno);
       return false;
     }
-    if (!WriteAllAt(to, buffer, static_cast<std::size_t>(got), at)) {
-      error.set("writing the copy", errno);
+    const WriteOutcome written = WriteAllAt(to, buffer, static_cast<std::size_t>(got), at);
+    if (!written.complete()) {
+      error.set("writing the copy", written.error);
       return false;
     }
     at += got;

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/write_all.hpp"
 #include "forms/viewport.hpp"
 #include "terminal/key_reader.hpp"
 #include "terminal/terminal_style.hpp"
@@ -67,15 +68,8 @@ struct InputSignals {
 };
 InputSignals g_input_signals;
 
-void WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
+// Nothing is left to do when the terminal takes no more: the bytes are for it alone.
+void WriteAll(int fd, const char* data, std::size_t size) { files::WriteAll(fd, data, size); }
 
 void WriteAll(int fd, std::string_view text) { WriteAll(fd, text.data(), text.size()); }
 
