@@ -152,10 +152,9 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   // A backup's half-made copy goes too: nothing else would ever remove it.
   if (g_signal_state.on_terminate != nullptr) g_signal_state.on_terminate();
   ::sigaction(signal_number, &g_previous_action[signal_number], nullptr);
-  if (info == nullptr || info->si_code <= 0 || signal_number == SIGABRT ||
-      signal_number == SIGQUIT) {
-    ::raise(signal_number);
-  }
+  const bool fault = signal_number == SIGSEGV || signal_number == SIGBUS ||
+                     signal_number == SIGFPE || signal_number == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) ::raise(signal_number);
   errno = saved_errno;
 }
 
@@ -604,16 +603,27 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& refusal) {
 
 void InstallSignalHandlers(void (*on_terminate)()) {
   g_signal_state.on_terminate = on_terminate;
+  // A write past a file size limit, or to a terminal or pipe that has gone, fails with its
+  // error and goes through the failure report instead of ending the program mid-edit.
+  for (int signal_number : {SIGXFSZ, SIGPIPE}) ::signal(signal_number, SIG_IGN);
+
+  // Every other signal whose default is to end the process without a core.
   struct sigaction action {};
   sigfillset(&action.sa_mask);
   action.sa_handler = OnTerminateSignal;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                            SIGPOLL, SIGSTKFLT, SIGPWR}) {
+    ::sigaction(signal_number, &action, nullptr);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    ::sigaction(signal_number, &action, nullptr);
 
   struct sigaction crash {};
   sigfillset(&crash.sa_mask);
   crash.sa_flags = SA_SIGINFO;
   crash.sa_sigaction = OnCrashSignal;
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) {
+  for (int signal_number :
+       {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU}) {
     ::sigaction(signal_number, &crash, &g_previous_action[signal_number]);
   }
 }
