@@ -15,6 +15,7 @@
 #include "cli/values.hpp"
 #include "files/backup.hpp"
 #include "files/error_text.hpp"
+#include "files/temporary_file.hpp"
 
 namespace veldanor::cli {
 
@@ -317,6 +318,7 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, boo
 }
 
 int BackUp(const std::string& directory, Output io) {
+  files::RemoveTemporaryFileOnSignals();
   const files::BackupResult result = files::BackUpAirFiles(directory);
   if (!result.directory_error.empty()) {
     Complain(io, directory, result.directory_error);
