@@ -147,6 +147,23 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
   fd_ = fd;
   access_ = access;
   name_ = name;
+  // Through the directory, so that a later change of the current directory changes nothing.
+  const std::size_t slash = name.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  leaf_ = slash == std::string::npos ? name : name.substr(slash + 1);
+  directory_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool AirFile::still_at_its_name() const {
+  if (!is_open()) return true;
+  struct stat open_file {};
+  if (::fstat(fd_, &open_file) != 0) return true;
+  if (open_file.st_nlink == 0) return false;  // deleted, under every name it had
+  if (directory_ < 0) return true;
+  struct stat named {};
+  if (::fstatat(directory_, leaf_.c_str(), &named, 0) != 0) return errno != ENOENT;
+  return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino;
 }
 
 void AirFile::close() noexcept {
@@ -166,6 +183,9 @@ void AirFile::close_checked() {
 }
 
 void AirFile::forget() noexcept {
+  if (directory_ >= 0) ::close(directory_);
+  directory_ = -1;
+  leaf_.clear();
   fd_ = -1;
   name_.clear();
   if (write_log_ != nullptr) write_log_->file_closed();

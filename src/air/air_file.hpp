@@ -32,6 +32,10 @@ class AirFile {
   void close_checked();
   // Flushes what was written to the disk (fsync).
   void flush();
+  // Whether the name it was opened by still leads to the open file: false once another program
+  // deleted it, or put another file in its place (a save by rename), when writing to it would
+  // only go into a file that no one will see again. True when it cannot be told.
+  bool still_at_its_name() const;
   bool is_open() const { return fd_ >= 0; }
   Access access() const { return access_; }
   int descriptor() const { return fd_; }  // for closing from a signal handler
@@ -59,6 +63,8 @@ class AirFile {
   void forget() noexcept;
 
   int fd_ = -1;
+  int directory_ = -1;  // the directory that held the name, for looking the name up again
+  std::string leaf_;    // the name's last part
   Access access_ = Access::ReadWrite;
   FieldWriteLog* write_log_ = nullptr;
   std::string name_;

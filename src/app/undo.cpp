@@ -56,6 +56,7 @@ void RunKey(Program& program, const forms::KeyEvent& event, const std::function<
 }
 
 void Undo(Program& program) {
+  if (forms::Refusal gone = program.screens.file_gone()) return program.app.refuse(*gone);
   const UndoStep* step = program.history.to_undo();
   if (step == nullptr) return program.app.refuse("nothing to undo");
   std::string message = "undone: " + step->description(true);
@@ -80,6 +81,7 @@ void Undo(Program& program) {
 }
 
 void Redo(Program& program) {
+  if (forms::Refusal gone = program.screens.file_gone()) return program.app.refuse(*gone);
   const UndoStep* step = program.history.to_redo();
   if (step == nullptr) return program.app.refuse("nothing to redo");
   const std::string redone = "redone: " + step->description();
