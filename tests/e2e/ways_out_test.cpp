@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
 
 namespace veldanor::e2e {
@@ -147,15 +148,20 @@ class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalEnd, RestoresTheTerminal) {
   const SignalCase& c = GetParam();
+  PaneRecorder recorder;
   SessionOptions options;
   options.environment = c.environment;
+  options.before_program = recorder.before_program();
   TmuxSession session(options);
+  ASSERT_TRUE(recorder.ready());
   ASSERT_TRUE(session.wait_for(kStartCaption));
   ASSERT_TRUE(session.modes().alternate_screen);
   ASSERT_TRUE(session.send_signal(c.signal_number));
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), c.status);
   EXPECT_TRUE(TerminalRestored(session));
+  // And the bytes the program sent last: out of the alternate screen, mouse reporting off.
+  EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
