@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -342,6 +343,22 @@ TEST_F(TracedSet, ASuccessIsFlushedBeforeTheFileIsClosed) {
               close != std::string::npos)
       << log;
   EXPECT_EQ(ReadFile(path), AfterSet(original, {"engine-count=4"}));
+}
+
+// A signal that comes between the writes waits until all are written and flushed: the command
+// then ends by it, with every value in the file, none half.
+TEST_F(TracedSet, ASignalBetweenTheWritesTakesEffectOnceAllAreWritten) {
+  std::string log;
+  const CommandRun result = run("pwrite64:signal=SIGINT:when=1",
+                                {"engine-count=4", "plane-name=Held", "dry-weight=9000"}, log);
+  if (log.empty()) GTEST_SKIP() << "strace cannot trace the program here";
+  EXPECT_EQ(result.status, 128 + SIGINT) << log;
+  EXPECT_EQ(ReadFile(path),
+            AfterSet(original, {"engine-count=4", "plane-name=Held", "dry-weight=9000"}));
+  // Delivered after the flush, not at the first write.
+  const std::size_t signal = log.find("--- SIGINT");
+  EXPECT_NE(signal, std::string::npos) << log;
+  EXPECT_LT(log.find("fsync("), signal) << log;
 }
 
 }  // namespace
