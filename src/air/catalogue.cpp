@@ -269,7 +269,9 @@ void WriteFieldText(AirFile& file, const Field& field, std::string_view text) {
     // A short read: the file ends inside the field or before it.
     if (kept->before.size() < static_cast<std::size_t>(field.width)) {
       const std::int64_t length = file.size();
-      if (offset + static_cast<std::int64_t>(text.size()) > length) kept->grown_from = length;
+      // An empty text at the end writes nothing, so it makes the file no longer.
+      if (!text.empty() && offset + static_cast<std::int64_t>(text.size()) > length)
+        kept->grown_from = length;
     }
   }
   file.write_text(offset, text);

@@ -3,22 +3,19 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
+
+#include "files/write_all.hpp"
 
 namespace veldanor::app {
 
 namespace {
 
-// Straight to the descriptor: nothing may sit in a stdio buffer when the process ends.
+// Straight to the descriptor: nothing may sit in a stdio buffer when the process ends. When
+// the descriptor takes no more there is nowhere left to tell the user.
 void WriteOut(std::string_view text, int fd = STDOUT_FILENO) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // nowhere left to tell the user
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
+  files::WriteAll(fd, text.data(), text.size());
 }
 
 void AwaitKey(const KeyAwaiter& await_key) {

@@ -65,12 +65,11 @@ void TextBox::edit(std::string candidate, std::size_t new_cursor) {
   // The NUL bytes that pad a field's end are free room. No typed byte is NUL, so that padding
   // always lies after the cursor.
   if (candidate.size() > limit && PaddedEnd(candidate) <= limit) candidate.resize(limit);
+  // The box's own check first: a reason that refuses every edit outranks the room.
   Refusal refusal;
-  if (candidate.size() > limit) {
+  if (check) refusal = check(candidate);
+  if (!refusal && candidate.size() > limit)
     refusal = contents_name + " holds at most " + std::to_string(limit) + " characters";
-  } else if (check) {
-    refusal = check(candidate);
-  }
   if (refusal) {
     if (app) app->refuse(*refusal);
     return;

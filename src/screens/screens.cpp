@@ -17,4 +17,14 @@ Screens::Screens(forms::Application& application, air::AirFile& air_file)
   }
 }
 
+void Screens::show(FormId id) {
+  app.show(form(id));
+  if (forms::Refusal gone = file_gone()) app.tell(std::move(*gone));
+}
+
+forms::Refusal Screens::file_gone() const {
+  if (!file.is_open() || file.still_at_its_name()) return std::nullopt;
+  return "the file was deleted or replaced outside the editor";
+}
+
 }  // namespace veldanor::screens

@@ -31,8 +31,14 @@ class Screens {
   Screens& operator=(const Screens&) = delete;
 
   forms::Form& form(FormId id) { return *forms_[static_cast<int>(id)]; }
-  void show(FormId id) { app.show(form(id)); }
+  // Says so when the open file is gone from its name meanwhile.
+  void show(FormId id);
   void hide(FormId id) { app.hide(form(id)); }
+
+  // Why every edit is refused once the open file was deleted or replaced outside the editor:
+  // what it writes would only reach a file that no one will see again, or the other program
+  // would lose its file to the editor's bytes. None while it is in place, or none is open.
+  forms::Refusal file_gone() const;
 
   forms::Application& app;
   air::AirFile& file;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
 
 namespace veldanor::e2e {
@@ -144,28 +145,40 @@ class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalEnd, RestoresTheTerminal) {
   const SignalCase& c = GetParam();
+  PaneRecorder recorder;
   SessionOptions options;
   options.environment = c.environment;
+  options.before_program = recorder.before_program();
   TmuxSession session(options);
+  ASSERT_TRUE(recorder.ready());
   ASSERT_TRUE(session.wait_for(kStartCaption));
   ASSERT_TRUE(session.modes().alternate_screen);
   ASSERT_TRUE(session.send_signal(c.signal_number));
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), c.status);
   EXPECT_TRUE(TerminalRestored(session));
+  // And the bytes the program sent last: out of the alternate screen, mouse reporting off.
+  EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalEnd,
-    ::testing::Values(SignalCase{"Terminate", SIGTERM, 143, {}},
-                      SignalCase{"Interrupt", SIGINT, 130, {}},
-                      SignalCase{"HangUp", SIGHUP, 129, {}},
-                      // Crashes die of the signal itself, once the terminal is usable again.
-                      SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
-                      SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
-                      // The sanitizer's own report would otherwise end it with status 1.
-                      SignalCase{
-                          "Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
+    ::testing::Values(
+        SignalCase{"Terminate", SIGTERM, 143, {}}, SignalCase{"Interrupt", SIGINT, 130, {}},
+        SignalCase{"HangUp", SIGHUP, 129, {}}, SignalCase{"User1", SIGUSR1, 128 + SIGUSR1, {}},
+        SignalCase{"User2", SIGUSR2, 128 + SIGUSR2, {}},
+        SignalCase{"Alarm", SIGALRM, 128 + SIGALRM, {}},
+        SignalCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM, {}},
+        SignalCase{"Profiling", SIGPROF, 128 + SIGPROF, {}},
+        SignalCase{"Power", SIGPWR, 128 + SIGPWR, {}},
+        SignalCase{"Poll", SIGPOLL, 128 + SIGPOLL, {}},
+        SignalCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3, {}},
+        SignalCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU, {}},
+        // Crashes die of the signal itself, once the terminal is usable again.
+        SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
+        SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
+        // The sanitizer's own report would otherwise end it with status 1.
+        SignalCase{"Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
     [](const ::testing::TestParamInfo<SignalCase>& test) { return test.param.name; });
 
 TEST(WaysOut, CtrlCEndsLikeAnInterrupt) {

@@ -1829,5 +1829,320 @@ TEST(PropertyWalk, RawTerminalBytesKeepFilesAndScreensInStep) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// A second writer: another program changes the open file between the editor's events (a range
+// of a field the editor wrote, any range, bytes added at the end, the file cut short, the whole
+// file written anew in place). Its own walk and model, checked after every Undo and Redo: one
+// that finds the field as the step (or its undo) left it does the step's own bytes and
+// nothing else, cutting the file back only when it still has the length the step left; one
+// that finds the field changed is refused with a beep and the reason and changes nothing.
+
+namespace outside_writer {
+
+// The forms whose boxes the walk types into; dc50 and le50 share their bytes.
+constexpr FormId kForms[] = {FormId::Engs, FormId::Fuel, FormId::Acpr, FormId::Manu,
+                             FormId::thst, FormId::Hpwr, FormId::D9,   FormId::text,
+                             FormId::le50, FormId::dc50, FormId::so50};
+
+// The field a box writes: its bytes from the first to the last, by the tests' own table.
+struct Extent {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+};
+
+std::optional<Extent> ExtentOf(const forms::TextBox& box, int shift) {
+  const auto id = IdOf(box.form());
+  const auto of = [shift](const Spot& spot) {
+    const std::vector<Range> ranges = RangesOf(spot, shift);
+    return Extent{ranges.front().begin, ranges.back().end};
+  };
+  for (const ValueRowSpec& row : kValueRows)
+    if (row.form == id && box.name() == row.box) return of(row.spot);
+  for (const TextBoxSpec& text : kTextBoxes)
+    if (text.form == id && box.name() == text.box) return of(text.spot);
+  return std::nullopt;
+}
+
+struct Step {
+  std::string before;  // the whole file, just before the keystroke and just after it
+  std::string after;
+  Extent extent;
+  const forms::TextBox* box;
+  std::string text_before, text_after;
+  std::size_t cursor_before, cursor_after;
+};
+
+class OutsideWalk {
+ public:
+  explicit OutsideWalk(std::uint64_t seed)
+      : rng_(Mix(seed ^ 0x5EC0ADull)), session_(RandomAircraft(rng_)) {
+    forms::HandlerRunner inner = session_.app().handler_runner;
+    session_.app().handler_runner = [this, inner](const forms::HandlerSite& site,
+                                                  const std::function<void()>& handler) {
+      inner(site, handler);
+      if (site.event == forms::Event::Change && site.control >= 0 &&
+          site.form.controls()[static_cast<std::size_t>(site.control)]->kind() ==
+              forms::ControlKind::TextBox)
+        wrote_ = static_cast<const forms::TextBox*>(
+            site.form.controls()[static_cast<std::size_t>(site.control)].get());
+    };
+    show(kForms[Uniform(rng_, 0, static_cast<int>(std::size(kForms)) - 1)]);
+  }
+
+  // Runs the events; empty when every check held, else what failed and the events so far.
+  std::string run(int count) {
+    try {
+      for (int i = 0; i < count && failure_.empty(); ++i) one_event();
+    } catch (const app::ProgramExit& exit) {
+      fail("the program ended: " + (exit.status == 0 ? "EXIT" : app::FailureReport(exit)));
+    }
+    if (failure_.empty()) return {};
+    return failure_ + "\nevents:\n" + log_;
+  }
+  long refusals() const { return refusals_; }
+  long taken_back() const { return taken_back_; }
+
+ private:
+  std::string bytes() const { return session_.bytes(); }
+
+  void note(const std::string& what) { log_ += "  " + what + "\n"; }
+  void fail(const std::string& what) {
+    if (failure_.empty()) failure_ = what;
+  }
+
+  forms::TextBox* focused_box() {
+    forms::Form* form = session_.active();
+    forms::Control* control = form != nullptr ? form->focused() : nullptr;
+    if (control == nullptr || control->kind() != forms::ControlKind::TextBox) return nullptr;
+    return static_cast<forms::TextBox*>(control);
+  }
+
+  void show(FormId id) {
+    session_.show(id);
+    for (int i = 0; i < 6 && focused_box() == nullptr; ++i) session_.press(Key::Tab);
+    note("show " + session_.active()->name());
+  }
+
+  void one_event() {
+    const int pick = Uniform(rng_, 0, 99);
+    if (pick < 18) return outside_write();
+    if (pick < 34) return step_key(Key::Undo);
+    if (pick < 44) return step_key(Key::Redo);
+    if (pick < 48) return show(kForms[Uniform(rng_, 0, static_cast<int>(std::size(kForms)) - 1)]);
+    if (pick < 54) {
+      // To the next box: the walk types into boxes only, and presses no button.
+      keystroke(forms::Press(Key::Tab), "Tab");
+      for (int i = 0; i < 6 && focused_box() == nullptr; ++i) session_.press(Key::Tab);
+      return;
+    }
+    if (pick < 64) return keystroke(forms::Press(Key::Backspace), "Backspace");
+    if (pick < 67) return keystroke(forms::Press(Key::Insert), "Insert");
+    static constexpr std::u32string_view kTyped = U"0123456789012345-&Hx AZ";
+    const char32_t ch =
+        kTyped[static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(kTyped.size()) - 1))];
+    keystroke(forms::Type(ch), "type " + std::string(1, static_cast<char>(ch)));
+  }
+
+  // A key that is no undo or redo: what it writes is a step of the model's.
+  void keystroke(const forms::KeyEvent& key, const std::string& what) {
+    note(what);
+    forms::TextBox* box = focused_box();
+    const std::string before = bytes();
+    const std::string text = box != nullptr ? box->text() : "";
+    const std::size_t cursor = box != nullptr ? box->cursor_pos() : 0;
+    wrote_ = nullptr;
+    session_.app().key(key);
+    if (wrote_ == nullptr) return;
+    if (wrote_ != box) return fail("a box wrote without the focus: " + wrote_->name());
+    const std::optional<Extent> extent = ExtentOf(*box, ShiftOf(before));
+    if (!extent) return fail("no field for " + box->form().name() + "." + box->name());
+    steps_.resize(done_);
+    steps_.push_back({before, bytes(), *extent, box, text, box->text(), cursor, box->cursor_pos()});
+    done_ = steps_.size();
+  }
+
+  // Another program's write, between two events, into the same file (never a new one).
+  void outside_write() {
+    std::string now = bytes();
+    const int kind = Uniform(rng_, 0, 5);
+    const auto random_bytes = [this](std::size_t n) {
+      std::string out(n, '\0');
+      for (char& c : out) c = static_cast<char>(Uniform(rng_, 0, 255));
+      return out;
+    };
+    std::string what;
+    if (kind <= 1 && !steps_.empty()) {
+      // Over part of the field of a step near the end of the history.
+      const Step& step = steps_[static_cast<std::size_t>(
+          Uniform(rng_, std::max(0, static_cast<int>(steps_.size()) - 3),
+                  static_cast<int>(steps_.size()) - 1))];
+      const auto at = static_cast<std::size_t>(Uniform(rng_, static_cast<int>(step.extent.begin),
+                                                       static_cast<int>(step.extent.end) - 1));
+      const std::size_t n = static_cast<std::size_t>(Uniform(rng_, 1, 3));
+      if (now.size() < at + n) now.resize(at + n, '\0');
+      now.replace(at, n, random_bytes(n));
+      what = "over the field at " + std::to_string(at);
+    } else if (kind == 2 && !now.empty()) {
+      const auto at =
+          static_cast<std::size_t>(Uniform(rng_, 6, std::max(6, static_cast<int>(now.size()) - 1)));
+      if (at < now.size()) now[at] = static_cast<char>(now[at] ^ 0x5A);
+      what = "a byte at " + std::to_string(at);
+    } else if (kind == 3) {
+      now += random_bytes(static_cast<std::size_t>(Uniform(rng_, 1, 400)));
+      what = "bytes added";
+    } else if (kind == 4) {
+      now.resize(static_cast<std::size_t>(Uniform(rng_, 6, static_cast<int>(now.size()) + 6)),
+                 '\0');
+      what = "cut or grown";
+    } else {
+      now = RandomAircraft(rng_);
+      what = "written anew";
+    }
+    // Bytes 4 and 5, the layout word, stay: a step keeps the offset it was written at anyway.
+    const std::string old = bytes();
+    for (std::size_t i = 4; i < 6; ++i)
+      if (i < now.size()) now[i] = i < old.size() ? old[i] : '\0';
+    testing::WriteFile(session_.file_path(), now);  // in place: the same file
+    note("outside: " + what + ", " + std::to_string(now.size()) + " bytes");
+  }
+
+  void step_key(Key key) {
+    const bool undo = key == Key::Undo;
+    const char* what = undo ? "undo" : "redo";
+    note(what);
+    const std::string now = bytes();
+    const int beeps = session_.beeps();
+    wrote_ = nullptr;
+    session_.press(key);
+    const std::string after = bytes();
+    if (wrote_ != nullptr) return fail(std::string(what) + " ran a Change handler");
+    if (undo ? done_ == 0 : done_ == steps_.size()) {
+      if (session_.beeps() != beeps + 1)
+        return fail(std::string("nothing to ") + what + ", no beep");
+      if (after != now) return fail(std::string("nothing to ") + what + " but the file changed");
+      return;
+    }
+    const Step& step = undo ? steps_[done_ - 1] : steps_[done_];
+    // What the program compares: the field as far as the step's new bytes reached.
+    const auto begin = static_cast<std::size_t>(step.extent.begin);
+    const std::size_t written_end =
+        std::min(static_cast<std::size_t>(step.extent.end), step.after.size());
+    const std::size_t old_end =
+        std::min(static_cast<std::size_t>(step.extent.end), step.before.size());
+    const auto part = [](const std::string& bytes, std::size_t from, std::size_t to) {
+      if (from >= bytes.size() || to <= from) return std::string();
+      return bytes.substr(from, std::min(to, bytes.size()) - from);
+    };
+    const std::string new_bytes = part(step.after, begin, written_end);
+    const std::string old_bytes = part(step.before, begin, old_end);
+    const bool as_left =
+        undo ? now.size() >= written_end && part(now, begin, written_end) == new_bytes
+             : part(now, begin, written_end) == old_bytes;
+    if (!as_left) {
+      ++refusals_;
+      const std::string reason = std::string("changed outside the editor: not ") + what + "ne";
+      if (session_.beeps() != beeps + 1) return fail(std::string(what) + " refused without a beep");
+      if (session_.app().message() != reason)
+        return fail(std::string(what) + " refused with \"" + session_.app().message() + "\"");
+      if (after != now)
+        return fail(std::string(what) + " refused but wrote: the other program's bytes are lost");
+      return;
+    }
+    std::string expected = now;
+    std::string message_tail;
+    if (undo) {
+      if (!old_bytes.empty()) expected.replace(begin, old_bytes.size(), old_bytes);
+      if (step.after.size() > step.before.size()) {
+        if (now.size() == step.after.size()) {
+          expected.resize(step.before.size());
+        } else {
+          message_tail = " (the file's length changed outside the editor: kept)";
+        }
+      }
+    } else {
+      if (expected.size() < written_end) expected.resize(written_end, '\0');
+      if (!new_bytes.empty()) expected.replace(begin, new_bytes.size(), new_bytes);
+    }
+    if (after != expected)
+      return fail(std::string(what) +
+                  " wrote other bytes than the step's: " + std::to_string(after.size()) +
+                  " bytes, the model " + std::to_string(expected.size()));
+    const std::string& message = session_.app().message();
+    const std::string prefix = undo ? "undone: " : "redone: ";
+    if (!message.starts_with(prefix) || !message.ends_with(message_tail) ||
+        (message_tail.empty() && message.ends_with(")")))
+      return fail(std::string(what) + " said \"" + message + "\"");
+    const std::string& text = undo ? step.text_before : step.text_after;
+    const std::size_t cursor = undo ? step.cursor_before : step.cursor_after;
+    // A shown text box then reads the field again: where the other program's bytes make it
+    // differ from the box, the box shows the file.
+    if (const std::optional<std::string> field = shown_field(*step.box, after);
+        field && !InStep(*spot_of(*step.box), text, after)) {
+      if (step.box->text() != *field)
+        return fail(std::string(what) + " left the box " + Quoted(step.box->text()) +
+                    ", not the file's " + Quoted(*field));
+    } else if (step.box->text() != text || step.box->cursor_pos() != cursor) {
+      return fail(std::string(what) + " did not give back the box " + Quoted(step.box->text()));
+    }
+    ++taken_back_;
+    if (undo) {
+      --done_;
+    } else {
+      ++done_;
+    }
+  }
+
+  static const Spot* spot_of(const forms::TextBox& box) {
+    for (const TextBoxSpec& text : kTextBoxes)
+      if (text.form == IdOf(box.form()) && box.name() == text.box) return &text.spot;
+    return nullptr;
+  }
+  // The bytes of a text box's field in the file, when the box is one and its form is shown.
+  static std::optional<std::string> shown_field(const forms::TextBox& box,
+                                                const std::string& file) {
+    const Spot* spot = spot_of(box);
+    if (spot == nullptr || !box.form().shown()) return std::nullopt;
+    return Raw(*spot, file);
+  }
+
+  Rng rng_;
+  testing::Session session_;
+  std::vector<Step> steps_;
+  std::size_t done_ = 0;
+  const forms::TextBox* wrote_ = nullptr;
+  std::string log_;
+  std::string failure_;
+  long refusals_ = 0;
+  long taken_back_ = 0;
+};
+
+TEST(PropertyWalk, UndoAndRedoNeverWriteOverAnotherProgramsChange) {
+  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 200);
+  const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
+  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
+  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
+  long refusals = 0, taken_back = 0;
+  for (long i = 0; i < (replay >= 0 ? 1 : sequences); ++i) {
+    const std::uint64_t seed =
+        replay >= 0 ? static_cast<std::uint64_t>(replay) : base + static_cast<std::uint64_t>(i);
+    OutsideWalk walk(seed);
+    const std::string failure = walk.run(events);
+    refusals += walk.refusals();
+    taken_back += walk.taken_back();
+    if (!failure.empty()) {
+      ADD_FAILURE() << failure << "seed " << seed << " (replay: VELDANOR_PROPERTY_SEED=" << seed
+                    << " screens_tests --gtest_filter=PropertyWalk.UndoAndRedo*)";
+      return;
+    }
+  }
+  // A walk that never met both kinds would prove little.
+  EXPECT_GT(refusals, 0);
+  EXPECT_GT(taken_back, 0);
+  std::cout << taken_back << " steps undone or redone, " << refusals
+            << " refused after another program's change\n";
+}
+
+}  // namespace outside_writer
+
 }  // namespace
 }  // namespace veldanor

@@ -24,6 +24,7 @@ void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& fiel
                    std::string contents_name) {
   box.max_length = static_cast<std::size_t>(field.width);
   box.contents_name = std::move(contents_name);
+  box.check = [&screens](std::string_view) { return screens.file_gone(); };
   box.on_change = [&screens, &box, &field] {
     air::WriteFieldText(screens.file, field, box.text());
   };
