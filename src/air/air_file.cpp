@@ -82,7 +82,7 @@ void CheckOffset(std::int64_t offset) {
 }  // namespace
 
 FileCalls& CurrentFileCalls() {
-  static FileCalls calls{::pread, ::pwrite};
+  static FileCalls calls;
   return calls;
 }
 
@@ -151,10 +151,32 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
 void AirFile::close() noexcept {
   if (fd_ < 0) return;
   // Not retried on EINTR: on Linux the descriptor is gone either way.
-  ::close(fd_);
+  CurrentFileCalls().close(fd_);
+  forget();
+}
+
+void AirFile::close_checked() {
+  if (fd_ < 0) return;
+  const int result = CurrentFileCalls().close(fd_);
+  const int error = errno;
+  forget();
+  // EINTR: the descriptor is gone on Linux, and what was written stays written.
+  if (result != 0 && error != EINTR) Fail(error, Step::Write);
+}
+
+void AirFile::forget() noexcept {
   fd_ = -1;
   name_.clear();
   if (write_log_ != nullptr) write_log_->file_closed();
+}
+
+void AirFile::flush() {
+  if (!is_open()) throw Failure{"Bad file name or number"};
+  int result;
+  do {
+    result = CurrentFileCalls().fsync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Fail(errno, Step::Write);
 }
 
 std::string AirFile::read_text(std::int64_t offset, int count) const {
@@ -193,8 +215,10 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
                                                   static_cast<off_t>(at));
     if (put < 0) {
       if (errno == EINTR) continue;
-      // A refusal after part of the text went out is a short write all the same.
-      Fail(done > 0 ? ENOSPC : errno, Step::Write);
+      // A refusal after part of the text went out is a short write all the same; the
+      // command line still names the system's reason.
+      if (done > 0) throw Failure{"Disk full", errno};
+      Fail(errno, Step::Write);
     }
     if (put == 0) Fail(ENOSPC, Step::Write);
     done += static_cast<std::size_t>(put);

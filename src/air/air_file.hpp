@@ -27,6 +27,11 @@ class AirFile {
   // Resolved against the current directory; for the screens, a missing file is created empty.
   void open(std::string_view name, OpenMode mode = OpenMode::Screens);
   void close() noexcept;  // nothing happens when already closed
+  // Closes, and throws the error that the close reports: where NFS and FUSE tell of a write
+  // that failed late. The file is closed either way.
+  void close_checked();
+  // Flushes what was written to the disk (fsync).
+  void flush();
   bool is_open() const { return fd_ >= 0; }
   Access access() const { return access_; }
   int descriptor() const { return fd_; }  // for closing from a signal handler
@@ -51,6 +56,8 @@ class AirFile {
   std::int64_t size() const;         // the file's current length
 
  private:
+  void forget() noexcept;
+
   int fd_ = -1;
   Access access_ = Access::ReadWrite;
   FieldWriteLog* write_log_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "air/catalogue.hpp"
 #include "air/failure.hpp"
 #include "cli/field_names.hpp"
+#include "cli/field_writes.hpp"
 #include "cli/values.hpp"
 #include "files/backup.hpp"
 #include "files/error_text.hpp"
@@ -132,12 +132,12 @@ std::optional<Assignment> Check(const std::string& argument, const Output& io) {
   return assignment;
 }
 
-void Write(air::AirFile& file, const Assignment& assignment) {
-  if (air::IsText(assignment.field->field.kind)) {
-    air::WriteFieldText(file, assignment.field->field, assignment.bytes);
-  } else {
-    air::WriteValue(file, assignment.field->field, assignment.value);
-  }
+// The bytes that typing the assignment into its box writes, over the field's whole extent.
+FieldBytes Planned(const Assignment& assignment) {
+  const air::Field& field = assignment.field->field;
+  return {assignment.field->name, field,
+          air::IsText(field.kind) ? TextFieldBytes(field, assignment.bytes)
+                                  : WordFieldBytes(field, assignment.value)};
 }
 
 }  // namespace
@@ -244,19 +244,11 @@ int SetValues(const std::string& file_name, const std::vector<std::string>& argu
   }
   if (refused) return kTrouble;
 
+  std::vector<FieldBytes> writes;
+  for (const Assignment& assignment : assignments) writes.push_back(Planned(assignment));
   air::AirFile file;
   if (!Open(file, file_name, air::OpenMode::UpdateExisting, io)) return kTrouble;
-  // A file size limit then fails the write with its reason instead of ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-  for (const Assignment& assignment : assignments) {
-    try {
-      Write(file, assignment);
-    } catch (const air::Failure& failure) {
-      Complain(io, file_name, "writing " + assignment.field->name + ": " + Reason(failure));
-      return kFailed;
-    }
-  }
-  return kSuccess;
+  return WriteFields(file, file_name, writes, io);
 }
 
 int DiffFiles(const std::string& first_name, const std::string& second_name, bool json, Output io) {

@@ -17,6 +17,7 @@
 #include "files/error_text.hpp"
 #include "files/listing.hpp"
 #include "files/names.hpp"
+#include "files/signals_held.hpp"
 
 namespace veldanor::files {
 
@@ -58,24 +59,6 @@ struct UnfinishedCopy {
   char name[32] = {};
 };
 UnfinishedCopy g_unfinished;
-
-// Holds back every signal for the few calls that make the temporary file and record it (or
-// rename or remove it and forget it), so that a signal's handler never finds a file that is
-// not recorded, nor a name recorded for a file that is not there.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // The temporary copy until it has been renamed into place; removed on any failure before,
 // and by RemoveUnfinishedCopy when a signal ends the program first.

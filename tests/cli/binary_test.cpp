@@ -121,22 +121,38 @@ TEST(Binary, DoubleDashEndsTheOptionsSoANameMayStartWithADash) {
   EXPECT_EQ(RunBinary({"get", "-plane.AIR", "engine-count"}, dir.path()).status, 2);
 }
 
-// With a file size limit the second word of a tank pair cannot be written past the end: the
-// first is written, and the write's failure is reported with the system's reason.
-TEST(Binary, AFailingWriteGivesTheReasonAndStatusOneAfterTheFirstWordOfAPair) {
-  TempDir dir;
+// A file size limit fails the write that reaches it, with the system's reason, instead of
+// ending the program; what was written before is put back, also half a tank pair.
+TEST(Binary, AFileSizeLimitFailsTheWriteAndPutsBackWhatWasWritten) {
   constexpr offsets::Field kMainTanks = offsets::kMainTankCapacity;
-  const std::string original = WithLayoutCode(RandomBytes(kMainTanks.second, 8), 3);
-  WriteFile(dir.file("SHORT.AIR"), original);
-
-  const CommandRun run = RunBinary({"set", "SHORT.AIR", "main-tank-capacity=30", "engine-count=1"},
-                                   dir.path(), kMainTanks.second);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "veldanor: SHORT.AIR: writing main-tank-capacity: File too large\n");
-  std::string expected = original;
-  PutWord(expected, kMainTanks.offset, 30);
-  EXPECT_EQ(ReadFile(dir.file("SHORT.AIR")), expected);  // and nothing after the failure
+  const struct {
+    const char* what;
+    long limit;
+    std::vector<std::string> assignments;
+    std::string reason;
+  } kCases[] = {
+      {"second_field",
+       static_cast<long>(offsets::kDryWeight.offset),
+       {"main-tank-capacity=30", "dry-weight=9000"},
+       "writing dry-weight: File too large"},
+      {"second_word_of_a_pair",
+       static_cast<long>(kMainTanks.second),
+       {"main-tank-capacity=30", "engine-count=1"},
+       "writing main-tank-capacity: File too large"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string original = WithLayoutCode(RandomBytes(2000, 8), 3);
+    WriteFile(dir.file("PLANE.AIR"), original);
+    std::vector<std::string> words = {"set", "PLANE.AIR"};
+    words.insert(words.end(), c.assignments.begin(), c.assignments.end());
+    const CommandRun run = RunBinary(words, dir.path(), c.limit);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "veldanor: PLANE.AIR: " + c.reason + "; the file was put back as it was\n");
+    EXPECT_EQ(ReadFile(dir.file("PLANE.AIR")), original);
+  }
 }
 
 // A listing that could not be written is not reported as done.

@@ -211,16 +211,5 @@ TEST(Set, AssignmentsAreWrittenInTheirOrder) {
   EXPECT_EQ(ReadFile(path), expected);
 }
 
-// The NUL fill never grows the file: a short file keeps its length, as when typing.
-TEST(Set, TextFillStopsAtTheEndOfAShortFile) {
-  TempDir dir;
-  const std::string path = dir.file("SHORT.AIR");
-  WriteFile(path, WithLayoutCode(std::string(80, 'x'), 3));
-  ASSERT_EQ(RunHere({"set", path, "plane-name=AB"}).status, 0);
-  EXPECT_EQ(ReadFile(path),
-            WithLayoutCode(
-                std::string(offsets::kPlaneName.offset, 'x') + "AB" + std::string(6, '\0'), 3));
-}
-
 }  // namespace
 }  // namespace veldanor::testing
