@@ -32,6 +32,12 @@ constexpr std::string_view kUsage =
     "  set FILE NAME=VALUE...     write values as typing them into their boxes would\n"
     "  diff FILE1 FILE2 [--json]  the fields whose values differ; status 1 when any do\n"
     "  backup [DIR]               copy every .AIR file of DIR (default .) to .OLD\n"
+    "  new FROM NEW [--name TEXT] make NEW a copy of FROM, its reference file NEW's name\n"
+    "  copy FROM TO [NAME...]     write FROM's values into TO (default: all but the name\n"
+    "                             and the reference file)\n"
+    "  apply FILE [JSON|-] [--dry-run]\n"
+    "                             write the values of JSON (what show --json prints, or\n"
+    "                             an object of names and values); --dry-run shows them\n"
     "\n"
     "NAME is a name that 'veldanor fields' lists, such as engine-count or\n"
     "engine-thrust:fs5.0a-learjet. Texts are UTF-8; \\xNN stands for a raw byte.\n"
@@ -40,11 +46,19 @@ constexpr std::string_view kUsage =
 // Option values beyond any character, so that a long option never passes for a short one.
 constexpr int kVersionOption = 256;
 constexpr int kJsonOption = 257;
+constexpr int kDryRunOption = 258;
+constexpr int kNameOption = 259;
+
+// Options that only some commands take, besides --json.
+constexpr unsigned kTakesDryRun = 1;
+constexpr unsigned kTakesName = 2;
 
 // What a command was given once its options were read.
 struct Invocation {
   std::vector<std::string> operands;
   bool json = false;
+  bool dry_run = false;
+  std::optional<std::string> name;  // --name's TEXT
   const Output& io;
   const std::string& operand(std::size_t i) const { return operands[i]; }
   std::vector<std::string> operands_after_first() const {
@@ -59,6 +73,7 @@ struct Command {
   int max_operands;  // -1: any number
   std::string_view operands_wanted;
   int (*run)(const Invocation& call);
+  unsigned options = 0;  // kTakesDryRun, kTakesName
 };
 constexpr Command kCommands[] = {
     {"fields", true, 0, 0, "no FILE",
@@ -81,6 +96,22 @@ constexpr Command kCommands[] = {
      [](const Invocation& call) {
        return BackUp(call.operands.empty() ? "." : call.operand(0), call.io);
      }},
+    {"new", false, 2, 2, "FROM and NEW",
+     [](const Invocation& call) {
+       return NewPlane(call.operand(0), call.operand(1), call.name, call.io);
+     },
+     kTakesName},
+    {"copy", false, 2, -1, "FROM and TO, then any NAME",
+     [](const Invocation& call) {
+       return CopyValues(call.operand(0), call.operand(1),
+                         {call.operands.begin() + 2, call.operands.end()}, call.io);
+     }},
+    {"apply", false, 1, 2, "FILE and at most one JSON",
+     [](const Invocation& call) {
+       return ApplyValues(call.operand(0), call.operands.size() > 1 ? call.operand(1) : "-",
+                          call.dry_run, call.io);
+     },
+     kTakesDryRun},
 };
 
 Launch Ended(int status) { return Launch{status, {}}; }
@@ -115,26 +146,39 @@ class ArgumentVector {
 
 // The command's own options and operands; argv[0] is the command word.
 Launch ParseCommand(const Command& command, int argc, char** argv, const Output& io) {
-  const option with_json[] = {{"help", no_argument, nullptr, 'h'},
-                              {"json", no_argument, nullptr, kJsonOption},
-                              {nullptr, 0, nullptr, 0}};
-  const option without_json[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
-  bool json = false;
+  std::vector<option> options = {{"help", no_argument, nullptr, 'h'}};
+  if (command.json) options.push_back({"json", no_argument, nullptr, kJsonOption});
+  if (command.options & kTakesDryRun) {
+    options.push_back({"dry-run", no_argument, nullptr, kDryRunOption});
+  }
+  if (command.options & kTakesName) {
+    options.push_back({"name", required_argument, nullptr, kNameOption});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  Invocation call{{}, false, false, std::nullopt, io};
   optind = 0;  // the GNU getopt starts afresh
   opterr = 0;
-  for (int opt; (opt = getopt_long(argc, argv, "h", command.json ? with_json : without_json,
-                                   nullptr)) != -1;) {
+  // ":" first: an option that lacks its argument is told from an unknown one.
+  for (int opt; (opt = getopt_long(argc, argv, ":h", options.data(), nullptr)) != -1;) {
     if (opt == 'h') {
       io.out << kUsage;
       return Ended(kSuccess);
     }
     if (opt == kJsonOption) {
-      json = true;
-      continue;
+      call.json = true;
+    } else if (opt == kDryRunOption) {
+      call.dry_run = true;
+    } else if (opt == kNameOption) {
+      call.name = optarg;
+    } else if (opt == ':') {
+      return Wrong(
+          io, std::string(command.word) + ": option '" + RefusedOption(argv) + "' needs a value");
+    } else {
+      return Wrong(io,
+                   std::string(command.word) + ": unknown option '" + RefusedOption(argv) + "'");
     }
-    return Wrong(io, std::string(command.word) + ": unknown option '" + RefusedOption(argv) + "'");
   }
-  const Invocation call{{argv + optind, argv + argc}, json, io};
+  call.operands.assign(argv + optind, argv + argc);
   const int count = static_cast<int>(call.operands.size());
   if (count < command.min_operands || (command.max_operands >= 0 && count > command.max_operands)) {
     return Wrong(io, std::string(command.word) + " takes " + std::string(command.operands_wanted));

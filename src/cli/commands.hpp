@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@ namespace veldanor::cli {
 struct Output {
   std::ostream& out;
   std::ostream& err;
+  std::istream& in = std::cin;  // what apply reads when given no JSON file
 };
 
 // Exit statuses, as cmp and diff have them.
@@ -25,5 +28,12 @@ int ShowFile(const std::string& file, bool json, Output io);
 int SetValues(const std::string& file, const std::vector<std::string>& assignments, Output io);
 int DiffFiles(const std::string& first, const std::string& second, bool json, Output io);
 int BackUp(const std::string& directory, Output io);
+// new, copy and apply: a variant of a plane, values carried from one to another, values read
+// from JSON ("-" for standard input). copy and apply write all of their fields or none.
+int NewPlane(const std::string& from, const std::string& made,
+             const std::optional<std::string>& plane_name, Output io);
+int CopyValues(const std::string& from, const std::string& to,
+               const std::vector<std::string>& names, Output io);
+int ApplyValues(const std::string& file, const std::string& json, bool dry_run, Output io);
 
 }  // namespace veldanor::cli

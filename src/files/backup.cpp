@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "files/directories.hpp"
@@ -99,10 +100,14 @@ class TemporaryCopy {
     return false;
   }
 
-  // Renames the copy into place; then there is nothing left to remove.
-  bool rename_to(const std::string& copy_name) {
+  // Renames the copy into place; then there is nothing left to remove. Without `replace`, a
+  // name that is taken meanwhile fails with EEXIST and keeps what it names.
+  bool rename_to(const std::string& copy_name, bool replace = true) {
     const SignalsHeld held;
-    if (::renameat(dir_, name_.c_str(), dir_, copy_name.c_str()) != 0) return false;
+    if (replace ? ::renameat(dir_, name_.c_str(), dir_, copy_name.c_str()) != 0
+                : !RenameWithoutReplacing(copy_name)) {
+      return false;
+    }
     forget();
     name_.clear();
     return true;
@@ -119,6 +124,17 @@ class TemporaryCopy {
     g_unfinished.pending = 1;
   }
   static void forget() { g_unfinished.pending = 0; }
+  // A file system that cannot rename without replacing takes a second name for the copy
+  // instead, which fails just the same on a name that is taken, and drops the first.
+  bool RenameWithoutReplacing(const std::string& copy_name) const {
+    if (::renameat2(dir_, name_.c_str(), dir_, copy_name.c_str(), RENAME_NOREPLACE) == 0) {
+      return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::linkat(dir_, name_.c_str(), dir_, copy_name.c_str(), 0) != 0) return false;
+    ::unlinkat(dir_, name_.c_str(), 0);
+    return true;
+  }
 
   int dir_;
   std::string name_;
@@ -127,8 +143,10 @@ class TemporaryCopy {
 // Which step of a copy failed and why.
 struct CopyError {
   std::string reason;
-  void set(std::string_view step, int error_number) {
-    reason = std::string(step) + ": " + ErrorText(error_number);
+  int error_number = 0;
+  void set(std::string_view step, int error) {
+    reason = std::string(step) + ": " + ErrorText(error);
+    error_number = error;
   }
 };
 
@@ -209,9 +227,52 @@ bool CopyContents(int from, int to, off_t size, char* buffer, CopyError& error) 
   return true;
 }
 
-// One file, copied into a fresh temporary file that is flushed to disk and only then renamed
-// over the copy's name, so that an older copy is either kept whole or replaced by a whole one.
-// The original is opened without waiting, so that a pipe put in its place since the listing
+// What a copy gets besides the original's bytes.
+struct CopyDetails {
+  mode_t mode;                     // its permission bits
+  std::span<const Patch> patches;  // written over the copied bytes
+  bool replace;                    // whether it may take the place of a file of its name
+};
+
+// The original's `size` bytes, copied into a fresh temporary file that is flushed to disk and
+// only then renamed to the copy's name, so that an older copy is either kept whole or replaced
+// by a whole one, and a new file is never seen half made.
+bool CopyInto(int original, off_t size, int dir, const std::string& copy_name,
+              const CopyDetails& details, char* buffer, CopyError& error) {
+  TemporaryCopy copy(dir);
+  if (!copy.create()) {
+    error.set("creating the copy", errno);
+    return false;
+  }
+  if (!CopyContents(original, copy.file.get(), size, buffer, error)) return false;
+  for (const Patch& patch : details.patches) {
+    if (!WriteAllAt(copy.file.get(), patch.bytes.data(), patch.bytes.size(),
+                    static_cast<off_t>(patch.offset))) {
+      error.set("writing the copy", errno);
+      return false;
+    }
+  }
+  if (::fchmod(copy.file.get(), details.mode) != 0) {
+    error.set("setting the copy's permissions", errno);
+    return false;
+  }
+  if (::fsync(copy.file.get()) != 0) {
+    error.set("writing the copy", errno);
+    return false;
+  }
+  if (copy.file.close() != 0) {
+    error.set("writing the copy", errno);
+    return false;
+  }
+  if (!copy.rename_to(copy_name, details.replace)) {
+    error.set(details.replace ? "replacing the old copy" : "naming the copy", errno);
+    return false;
+  }
+  return true;
+}
+
+// One file of the backup, with the original's permissions, in place of its older copy. The
+// original is opened without waiting, so that a pipe put in its place since the listing
 // cannot hold the program up; it is then refused as not a regular file.
 bool CopyOne(int dir, const std::string& name, const std::string& copy_name, char* buffer,
              CopyError& error) {
@@ -229,30 +290,26 @@ bool CopyOne(int dir, const std::string& name, const std::string& copy_name, cha
     error.reason = "opening the original: Not a regular file";
     return false;
   }
+  return CopyInto(original.get(), status.st_size, dir, copy_name, {status.st_mode & 0777, {}, true},
+                  buffer, error);
+}
 
-  TemporaryCopy copy(dir);
-  if (!copy.create()) {
-    error.set("creating the copy", errno);
-    return false;
+// The permission bits that a file made now gets: all the umask lets through.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A name in the directory that is the same but for the letter case, which the simulator's
+// system would take for the same file.
+std::optional<std::string> SameNameIgnoringCase(int dir, const std::string& name) {
+  for (const std::string& other : ListFiles(dir, kAircraftFilePattern).names) {
+    if (other != name && SameIgnoringCase(other, name)) {
+      return other;
+    }
   }
-  if (!CopyContents(original.get(), copy.file.get(), status.st_size, buffer, error)) return false;
-  if (::fchmod(copy.file.get(), status.st_mode & 0777) != 0) {
-    error.set("setting the copy's permissions", errno);
-    return false;
-  }
-  if (::fsync(copy.file.get()) != 0) {
-    error.set("writing the copy", errno);
-    return false;
-  }
-  if (copy.file.close() != 0) {
-    error.set("writing the copy", errno);
-    return false;
-  }
-  if (!copy.rename_to(copy_name)) {
-    error.set("replacing the old copy", errno);
-    return false;
-  }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -276,6 +333,41 @@ std::string BackupName(std::string_view name) {
     copy[ext + i] = upper ? static_cast<char>(kTo[i] - 'a' + 'A') : kTo[i];
   }
   return copy;
+}
+
+NewFile CopyToNewFile(int original, const std::string& directory, const std::string& name,
+                      std::span<const Patch> patches) {
+  NewFile result;
+  Descriptor dir(OpenDirectory(directory, O_RDONLY));
+  struct stat status {};
+  if (dir.get() < 0) {
+    result.reason = "its directory: " + ErrorText(errno);
+  } else if (::fstatat(dir.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    result.reason = ErrorText(EEXIST);
+  } else if (errno != ENOENT) {
+    result.reason = ErrorText(errno);
+  } else if (const auto other = SameNameIgnoringCase(dir.get(), name)) {
+    result.reason = "the same name as " + *other + " but for the letter case";
+  }
+  if (!result.reason.empty()) {
+    result.refused = true;
+    return result;
+  }
+  if (::fstat(original, &status) != 0) {
+    result.reason = "reading the original: " + ErrorText(errno);
+    return result;
+  }
+  const auto buffer = std::make_unique<char[]>(kBufferSize);
+  CopyError error;
+  result.made = CopyInto(original, status.st_size, dir.get(), name, {NewFileMode(), patches, false},
+                         buffer.get(), error);
+  if (result.made) {
+    ::fsync(dir.get());
+  } else {
+    result.refused = error.error_number == EEXIST;  // the name was taken meanwhile
+    result.reason = std::move(error.reason);
+  }
+  return result;
 }
 
 BackupResult BackUpAirFiles(const std::string& directory) {

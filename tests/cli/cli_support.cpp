@@ -17,12 +17,13 @@ namespace veldanor::testing {
 
 using screens::FormId;
 
-CommandRun RunHere(const std::vector<std::string>& words) {
+CommandRun RunHere(const std::vector<std::string>& words, const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
+  std::istringstream in(input);
   std::vector<std::string> arguments = {"veldanor"};
   arguments.insert(arguments.end(), words.begin(), words.end());
-  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err});
+  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, in});
   // A start of the editor reads as -1: these tests only run commands.
   return {launch.exit_status.value_or(-1), out.str(), err.str()};
 }
@@ -61,6 +62,10 @@ CommandRun RunBinary(const std::vector<std::string>& words, const std::string& d
   if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out_path),
           ReadFile(err_path)};
+}
+
+std::string Filled(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), '\0');
 }
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }

@@ -18,8 +18,9 @@ struct CommandRun {
   std::string err;
 };
 
-// The command line in this process, as main runs it: the words after the program's name.
-CommandRun RunHere(const std::vector<std::string>& words);
+// The command line in this process, as main runs it: the words after the program's name,
+// with the input as its standard input.
+CommandRun RunHere(const std::vector<std::string>& words, const std::string& input = "");
 
 // The real binary, in a child with its output caught, in the directory (empty: this one),
 // with a file size limit in bytes when one is given.
@@ -38,6 +39,9 @@ void PrintTo(const FieldCase& c, std::ostream* os);
 const std::vector<FieldCase>& FieldCases();
 // The name as a test's name may hold it: "engine_thrust_fs5_0a_learjet".
 std::string TestName(const FieldCase& c);
+
+// A text and the NUL bytes that fill it to the width, as a field holds it.
+std::string Filled(const std::string& text, std::size_t width);
 
 // The layouts of the files the commands are tried on.
 using Layout = offsets::Layout;
