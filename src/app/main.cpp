@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,7 +85,7 @@ void Dispatch(forms::Application& app, const forms::InputEvent& event) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::Launch launch = cli::RunCommandLine({argv, argv + argc}, {std::cout, std::cerr});
+  const cli::Launch launch = cli::RunCommandLine({argv, argv + argc});
   if (launch.exit_status) return *launch.exit_status;
   SetUpCharacterType();
   app::Program program;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -32,8 +33,11 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kNoSuchField = "no such field ('veldanor fields' lists them)";
 
 void Complain(const Output& io, std::string_view subject, std::string_view reason) {
-  io.err << "veldanor: " << PrintableName(subject) << ": " << reason << "\n";
+  io.err << "veldanor: " << PrintableName(subject, io.err_terminal) << ": " << reason << "\n";
 }
+
+// A file's name in JSON, which escapes every character that could hide or reorder text.
+std::string JsonName(std::string_view name) { return PrintableName(name, true); }
 
 std::string Reason(const air::Failure& failure) {
   return failure.error != 0 ? files::ErrorText(failure.error) : failure.message;
@@ -228,6 +232,8 @@ int ListFields(bool json, Output io) {
     Json fields = Json::array();
     for (const NamedField& named : NamedFields()) {
       fields.push_back({{"name", named.name},
+                        {"meaning", named.meaning},
+                        {"unit", named.unit.empty() ? Json() : Json(named.unit)},
                         {"width", air::Extent(named.field)},
                         {"encoding", Encoding(named.field.kind)},
                         {"offset", named.field.offset},
@@ -238,9 +244,9 @@ int ListFields(bool json, Output io) {
     return kSuccess;
   }
   const std::size_t name_width = LongestName() + 2;
-  io.out << PadRight("NAME", name_width) << "WIDTH  ENCODING   OFFSET     PLANES\n";
+  std::size_t planes_width = 0;
+  std::vector<std::string> planes_of;
   for (const NamedField& named : NamedFields()) {
-    const air::Field& field = named.field;
     std::string planes = "all";
     if (!named.planes.empty()) {
       planes.clear();
@@ -248,16 +254,73 @@ int ListFields(bool json, Output io) {
         planes += (planes.empty() ? "" : ",") + plane;
       }
     }
-    io.out << PadRight(named.name, name_width) << PadRight(std::to_string(air::Extent(field)), 7)
-           << PadRight(Encoding(field.kind), 11)
-           << PadRight(std::to_string(field.offset) + (air::IsVariant(field.kind) ? "+shift" : ""),
-                       11)
-           << planes << "\n";
+    planes_width = std::max(planes_width, planes.size());
+    planes_of.push_back(std::move(planes));
   }
+  std::string listing = PadRight("NAME", name_width) + "WIDTH  ENCODING   OFFSET     " +
+                        PadRight("PLANES", planes_width + 2) + "MEANING\n";
+  std::size_t row = 0;
+  for (const NamedField& named : NamedFields()) {
+    const air::Field& field = named.field;
+    listing +=
+        PadRight(named.name, name_width) + PadRight(std::to_string(air::Extent(field)), 7) +
+        PadRight(Encoding(field.kind), 11) +
+        PadRight(std::to_string(field.offset) + (air::IsVariant(field.kind) ? "+shift" : ""), 11) +
+        PadRight(planes_of[row++], planes_width + 2) + named.meaning +
+        (named.unit.empty() ? "" : " (" + named.unit + ")") + "\n";
+  }
+  io.out << listing;
   return kSuccess;
 }
 
-int GetValues(const std::string& file_name, const std::vector<std::string>& names, Output io) {
+namespace {
+
+// What one file gives a listing: JSON or text, whichever the listing is written as.
+struct FileListing {
+  Json json;
+  std::string text;
+};
+
+// Reads each file in turn for the listing; with several, each file's text follows a line that
+// names it, and the JSON is an array of each file's. A file that cannot be read is reported
+// and the others are still read.
+int ListEach(const std::vector<std::string>& names, const Listing& listing, const Output& io,
+             const std::function<FileListing(const air::AirFile&, const std::string&)>& list) {
+  int status = kSuccess;
+  Json all = Json::array();
+  bool first = true;
+  for (const std::string& name : names) {
+    air::AirFile file;
+    if (!Open(file, name, air::OpenMode::ReadExisting, io)) {
+      status = kTrouble;
+      continue;
+    }
+    try {
+      FileListing listed = list(file, name);
+      if (listing.json) {
+        all.push_back(std::move(listed.json));
+        continue;
+      }
+      if (names.size() > 1) {
+        io.out << (first ? "" : "\n") << "==> " << PrintableName(name, io.out_terminal) << " <==\n";
+      }
+      first = false;
+      io.out << listed.text;
+    } catch (const air::Failure& failure) {
+      Complain(io, name, Reason(failure));
+      status = kTrouble;
+    }
+  }
+  if (listing.json && !all.empty()) {
+    io.out << (names.size() == 1 ? all.front() : all).dump(2) << "\n";
+  }
+  return status;
+}
+
+}  // namespace
+
+int GetValues(const std::vector<std::string>& files, const std::vector<std::string>& names,
+              const Listing& listing, Output io) {
   std::vector<const NamedField*> fields;
   for (const std::string& name : names) {
     fields.push_back(FindField(name));
@@ -266,52 +329,54 @@ int GetValues(const std::string& file_name, const std::vector<std::string>& name
       return kTrouble;
     }
   }
-  air::AirFile file;
-  if (!Open(file, file_name, air::OpenMode::ReadExisting, io)) return kTrouble;
-  try {
-    std::string shown;
-    for (const NamedField* field : fields) shown += ShownValue(file, field->field) + "\n";
-    io.out << shown;
-  } catch (const air::Failure& failure) {
-    Complain(io, file_name, Reason(failure));
-    return kTrouble;
+  const bool every_field = names.empty();
+  if (every_field) {
+    for (const NamedField& named : NamedFields()) {
+      if (HeldFor(named, listing.plane)) fields.push_back(&named);
+    }
   }
-  return kSuccess;
+  const std::size_t name_width = LongestName() + 2;
+  return ListEach(files, listing, io, [&](const air::AirFile& file, const std::string& name) {
+    FileListing listed;
+    Json values = Json::object();
+    for (const NamedField* field : fields) {
+      const std::string bytes =
+          file.read_text(air::FieldOffset(file, field->field), air::Extent(field->field));
+      if (listing.json) {
+        values[field->name] = JsonValue(field->field, bytes);
+      } else {
+        listed.text += (every_field ? PadRight(field->name, name_width) : "") +
+                       ShownValue(field->field, bytes) + "\n";
+      }
+    }
+    listed.json = {{"file", JsonName(name)}, {"values", values}};
+    return listed;
+  });
 }
 
-int ShowFile(const std::string& file_name, bool json, Output io) {
-  air::AirFile file;
-  if (!Open(file, file_name, air::OpenMode::ReadExisting, io)) return kTrouble;
-  try {
-    if (json) {
-      Json fields = Json::array();
-      for (const NamedField& named : NamedFields()) {
-        const std::int64_t offset = air::FieldOffset(file, named.field);
-        const std::string bytes = file.read_text(offset, air::Extent(named.field));
+int ShowFiles(const std::vector<std::string>& files, const Listing& listing, Output io) {
+  const std::size_t name_width = LongestName() + 2;
+  return ListEach(files, listing, io, [&](const air::AirFile& file, const std::string& name) {
+    FileListing listed;
+    Json fields = Json::array();
+    for (const NamedField& named : NamedFields()) {
+      if (!HeldFor(named, listing.plane)) continue;
+      const std::int64_t offset = air::FieldOffset(file, named.field);
+      const std::string bytes = file.read_text(offset, air::Extent(named.field));
+      if (listing.json) {
         fields.push_back({{"name", named.name},
                           {"offset", offset},
                           {"bytes", Hex(bytes)},
                           {"value", JsonValue(named.field, bytes)}});
+      } else {
+        listed.text += PadRight(named.name, name_width) + ShownValue(named.field, bytes) + "\n";
       }
-      const Json shown = {{"file", PrintableName(file_name)},
-                          {"layout_code", file.layout_code()},
-                          {"fields", fields}};
-      io.out << shown.dump(2) << "\n";
-      return kSuccess;
     }
-    std::string shown;
-    const std::size_t name_width = LongestName() + 2;
-    for (const NamedField& named : NamedFields()) {
-      shown += PadRight(named.name, name_width) + ShownValue(file, named.field) + "\n";
-    }
-    io.out << shown;
-  } catch (const air::Failure& failure) {
-    Complain(io, file_name, Reason(failure));
-    return kTrouble;
-  }
-  return kSuccess;
+    listed.json = {
+        {"file", JsonName(name)}, {"layout_code", file.layout_code()}, {"fields", fields}};
+    return listed;
+  });
 }
-
 int SetValues(const std::string& file_name, const std::vector<std::string>& arguments, Output io) {
   // Every assignment is checked before the file is touched at all.
   std::vector<Assignment> assignments;
@@ -332,7 +397,8 @@ int SetValues(const std::string& file_name, const std::vector<std::string>& argu
   return WriteFields(file, file_name, writes, io);
 }
 
-int DiffFiles(const std::string& first_name, const std::string& second_name, bool json, Output io) {
+int DiffFiles(const std::string& first_name, const std::string& second_name, const Listing& listing,
+              Output io) {
   air::AirFile first;
   air::AirFile second;
   if (!Open(first, first_name, air::OpenMode::ReadExisting, io) ||
@@ -349,6 +415,7 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, boo
   const std::string* reading = &first_name;
   try {
     for (const NamedField& named : NamedFields()) {
+      if (!HeldFor(named, listing.plane)) continue;
       // Each file at its own layout: the two may have different layout codes.
       reading = &first_name;
       const std::int64_t first_offset = air::FieldOffset(first, named.field);
@@ -359,12 +426,17 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, boo
       std::string one = ShownValue(named.field, first_bytes);
       std::string other = ShownValue(named.field, second_bytes);
       if (one == other) continue;
-      if (json) {
+      if (listing.json) {
         listed.push_back(
             {{"name", named.name},
              {"offsets", {first_offset, second_offset}},
              {"values",
               {JsonValue(named.field, first_bytes), JsonValue(named.field, second_bytes)}}});
+      }
+      // Quoted, so that blanks at a text's end and an empty text can be seen.
+      if (air::IsText(named.field.kind)) {
+        one = "\"" + one + "\"";
+        other = "\"" + other + "\"";
       }
       differences.push_back({&named, std::move(one), std::move(other)});
     }
@@ -372,26 +444,40 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, boo
     Complain(io, *reading, Reason(failure));
     return kTrouble;
   }
-  if (json) {
-    const Json report = {{"files", {PrintableName(first_name), PrintableName(second_name)}},
+  if (listing.json) {
+    const Json report = {{"files", {JsonName(first_name), JsonName(second_name)}},
                          {"layout_codes", {first.layout_code(), second.layout_code()}},
                          {"differences", listed}};
     io.out << report.dump(2) << "\n";
-  } else {
-    // A long text (a description) overruns the column rather than widening it for all.
+  } else if (!differences.empty()) {
+    // A long text (a description) goes below its name, a line for each file, rather than
+    // widening the column for all.
     constexpr std::size_t kWidestColumn = 32;
-    std::size_t name_width = 0;
-    std::size_t value_width = 0;
+    const auto is_long = [](const Difference& difference) {
+      return Characters(difference.first) > kWidestColumn ||
+             Characters(difference.second) > kWidestColumn;
+    };
+    const std::string first_shown = PrintableName(first_name, io.out_terminal);
+    const std::string second_shown = PrintableName(second_name, io.out_terminal);
+    std::size_t name_width = std::string_view("NAME").size();
+    std::size_t value_width = Characters(first_shown);
     for (const Difference& difference : differences) {
+      if (is_long(difference)) continue;
       name_width = std::max(name_width, difference.field->name.size());
-      value_width = std::max(value_width, std::min(Characters(difference.first), kWidestColumn));
+      value_width = std::max(value_width, Characters(difference.first));
     }
-    std::string listing;
+    std::string listing_text = PadRight("NAME", name_width + 2) +
+                               PadRight(first_shown, value_width + 2) + second_shown + "\n";
     for (const Difference& difference : differences) {
-      listing += PadRight(difference.field->name, name_width + 2) +
-                 PadRight(difference.first, value_width + 2) + difference.second + "\n";
+      if (is_long(difference)) {
+        listing_text += difference.field->name + "\n  < " + difference.first + "\n  > " +
+                        difference.second + "\n";
+      } else {
+        listing_text += PadRight(difference.field->name, name_width + 2) +
+                        PadRight(difference.first, value_width + 2) + difference.second + "\n";
+      }
     }
-    io.out << listing;
+    io.out << listing_text;
   }
   return differences.empty() ? kSuccess : kDifferent;
 }
@@ -402,16 +488,25 @@ int BackUp(const std::string& directory, Output io) {
     Complain(io, directory, result.directory_error);
     return kTrouble;
   }
-  // The same words as the screen's report: each file, its copy, and what became of it.
+  // The same words as the screen's report: each file, its copy, and what became of it; the
+  // copies made are the result, those that failed are errors.
   std::size_t name_width = 0;
   for (const files::BackupOutcome& outcome : result.files) {
-    name_width = std::max(name_width, Characters(PrintableName(outcome.name)));
+    if (outcome.copied) {
+      name_width = std::max(name_width, Characters(PrintableName(outcome.name, io.out_terminal)));
+    }
   }
   std::string listing;
   for (const files::BackupOutcome& outcome : result.files) {
-    listing += PadRight(PrintableName(outcome.name), name_width + 2) +
-               PadRight(PrintableName(outcome.copy_name), name_width + 2) +
-               (outcome.copied ? "copied" : "NOT COPIED: " + outcome.reason) + "\n";
+    if (outcome.copied) {
+      listing += PadRight(PrintableName(outcome.name, io.out_terminal), name_width + 2) +
+                 PadRight(PrintableName(outcome.copy_name, io.out_terminal), name_width + 2) +
+                 "copied\n";
+    } else {
+      Complain(io, outcome.name,
+               "NOT COPIED to " + PrintableName(outcome.copy_name, io.err_terminal) + ": " +
+                   outcome.reason);
+    }
   }
   io.out << listing;
   return result.all_copied() ? kSuccess : kFailed;

@@ -55,16 +55,67 @@ void ShareStockPlanes(std::vector<NamedField>& fields) {
   }
 }
 
+struct Label {
+  std::string_view name;  // before the colon
+  std::string_view meaning;
+  std::string_view unit;
+};
+// The screens' captions for each kind of field, their punctuation and hints left out.
+constexpr Label kLabels[] = {
+    {"engine-count", "Number of Engines", ""},
+    {"overspeed-warning", "Overspeed Warning", ""},
+    {"main-tank-capacity", "Main Tanks (Each of 2)", "gallons"},
+    {"aux-tank-capacity", "Aux Tanks (Each of 2)", "gallons"},
+    {"gear-type", "Landing Gear (0=fixed gear, 256=retractable)", ""},
+    {"dry-weight", "Dry Weight", "lbs"},
+    {"wing-area", "Wing Area", "sq ft"},
+    {"crash-resistance", "Crash Resistance", "x100 ft/min"},
+    {"flaps-drag", "Flaps Drag", ""},
+    {"flaps-lift", "Flaps Lift", ""},
+    {"spoiler-drag", "Spoiler Drag", ""},
+    {"gear-drag", "Gear Drag", ""},
+    {"roll-rate", "Roll Rate", ""},
+    {"pitch-rate", "Pitch Rate", ""},
+    {"yaw-rate", "Yaw Rate", ""},
+    {"plane-name", "Plane Name", ""},
+    {"reference-file", "Reference File", ""},
+    {"engine-thrust", "Thrust", ""},
+    {"engine-horsepower", "Horsepower", ""},
+    {"description", "Plane Description", ""},
+};
+
+std::string PlaneLabel(air::BasePlane plane) {
+  const auto found = std::find_if(air::kStockPlanes.begin(), air::kStockPlanes.end(),
+                                  [plane](const air::StockPlane& s) { return s.plane == plane; });
+  return std::string(found->label);
+}
+
+// The field's label on its screen, and for a plane's own field that plane's label after it.
+void Describe(NamedField& field, std::string_view surface) {
+  const std::string_view kind = std::string_view(field.name).substr(0, field.name.find(':'));
+  for (const Label& label : kLabels) {
+    if (label.name == kind) {
+      field.meaning = label.meaning;
+      field.unit = label.unit;
+    }
+  }
+  if (!surface.empty()) field.meaning = "Colour of " + std::string(surface);
+  if (!field.planes.empty()) field.meaning += ", " + PlaneLabel(field.planes.front());
+}
+
 std::vector<NamedField> MakeNamedFields() {
   std::vector<NamedField> fields;
   const auto plane_independent = [&fields](std::span<const air::Field> catalogue) {
     for (const air::Field& field : catalogue) {
-      if (air::IsVariant(field.kind)) fields.push_back({Hyphenated(field.name), field, {}});
+      if (!air::IsVariant(field.kind)) continue;
+      fields.push_back({Hyphenated(field.name), field, {}, {}, {}});
+      Describe(fields.back(), {});
     }
   };
   const auto by_plane = [&fields](std::string_view meaning, air::BasePlane plane,
-                                  const air::Field& field) {
-    fields.push_back({std::string(meaning) + ":" + PlaneName(plane), field, {plane}});
+                                  const air::Field& field, std::string_view surface = {}) {
+    fields.push_back({std::string(meaning) + ":" + PlaneName(plane), field, {plane}, {}, {}});
+    Describe(fields.back(), surface);
   };
   plane_independent(air::AllWordFields());
   plane_independent(air::AllTextFields());
@@ -77,7 +128,7 @@ std::vector<NamedField> MakeNamedFields() {
   for (const air::PaintColour& paint : air::kPaintColours) {
     for (const air::ColourFormPlane& served : air::kColourFormPlanes) {
       if (served.form == paint.form) {
-        by_plane("colour-" + Slug(paint.surface), served.plane, paint.field);
+        by_plane("colour-" + Slug(paint.surface), served.plane, paint.field, paint.surface);
       }
     }
   }
@@ -102,11 +153,21 @@ const NamedField* FindField(std::string_view name) {
   return found == fields.end() ? nullptr : &*found;
 }
 
+std::optional<air::BasePlane> FindPlane(std::string_view name) {
+  for (const air::StockPlane& stock : air::kStockPlanes) {
+    if (PlaneName(stock.plane) == name) return stock.plane;
+  }
+  return std::nullopt;
+}
+
+bool HeldFor(const NamedField& field, std::optional<air::BasePlane> plane) {
+  return !plane || field.planes.empty() ||
+         std::find(field.planes.begin(), field.planes.end(), *plane) != field.planes.end();
+}
+
 std::string PlaneName(air::BasePlane plane) {
-  const auto found = std::find_if(air::kStockPlanes.begin(), air::kStockPlanes.end(),
-                                  [plane](const air::StockPlane& s) { return s.plane == plane; });
   std::string name;
-  for (const char ch : found->label) name += ch == ' ' ? '-' : Lower(ch);
+  for (const char ch : PlaneLabel(plane)) name += ch == ' ' ? '-' : Lower(ch);
   return name;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ struct NamedField {
   air::Field field;
   // The stock planes whose field these bytes are in this meaning; empty: every plane.
   std::vector<air::BasePlane> planes;
+  // What the field is, as the screen labels it ("Dry Weight", "Thrust, FS5.0a Learjet"), and
+  // the unit where the screen names one ("lbs"); empty when it names none.
+  std::string meaning;
+  std::string unit;
 };
 
 // Every name, in the catalogue's order: the flight values, name and reference file, thrust,
@@ -24,6 +29,11 @@ struct NamedField {
 std::span<const NamedField> NamedFields();
 // The field of that name; nullptr when there is none.
 const NamedField* FindField(std::string_view name);
+
+// The plane of that name ("fs5.0a-dc-9"); none when there is none.
+std::optional<air::BasePlane> FindPlane(std::string_view name);
+// Whether a listing for the plane (none: every plane) holds the field.
+bool HeldFor(const NamedField& field, std::optional<air::BasePlane> plane);
 
 // "fs5.0a-dc-9": the plane as the screens name it, in lower case with hyphens.
 std::string PlaneName(air::BasePlane plane);

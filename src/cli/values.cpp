@@ -31,9 +31,12 @@ bool EscapeAt(std::string_view text, std::size_t pos) {
          HexValue(text[pos + 3]) >= 0;
 }
 
+// "U+00E9", "U+1F600": four hex digits at least, all that the code point has.
 std::string CodePoint(char32_t cp) {
   std::string hex;
-  for (int shift = 12; shift >= 0; shift -= 4) hex += kUpperHexDigits[(cp >> shift) & 0xF];
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    if (shift < 16 || (cp >> shift) != 0) hex += kUpperHexDigits[(cp >> shift) & 0xF];
+  }
   return "U+" + hex;
 }
 
@@ -47,7 +50,7 @@ bool IsDigitOf(char ch, int base) {
 // The character that begins at the position, whole, for a message.
 std::string CharacterAt(std::string_view text, std::size_t pos) {
   const forms::Decoded decoded = forms::DecodeUtf8(text, pos);
-  return PrintableName(text.substr(pos, decoded.length == 0 ? 1 : decoded.length));
+  return PrintableName(text.substr(pos, decoded.length == 0 ? 1 : decoded.length), true);
 }
 
 // Why the text, trimmed, stops being a number at the position.
@@ -145,7 +148,7 @@ TextBytes EncodeText(std::string_view utf8) {
     if (!byte) {
       // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "'" + string.
       std::string error;
-      if (!forms::IsControl(decoded.cp)) {
+      if (!forms::IsControl(decoded.cp) && !IsInvisibleFormat(decoded.cp)) {
         error += '\'';
         error += forms::Utf8(decoded.cp);
         error += "' ";
@@ -161,11 +164,27 @@ TextBytes EncodeText(std::string_view utf8) {
   return result;
 }
 
-std::string PrintableName(std::string_view raw) {
+bool IsInvisibleFormat(char32_t cp) {
+  // The format characters (Cf) and the separators that a terminal shows as nothing at all.
+  constexpr struct {
+    char32_t first;
+    char32_t last;
+  } kInvisible[] = {{0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},  {0x06DD, 0x06DD},
+                    {0x070F, 0x070F},   {0x180E, 0x180E},   {0x200B, 0x200F},  {0x2028, 0x202E},
+                    {0x2060, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},  {0x110BD, 0x110BD},
+                    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
+  for (const auto& range : kInvisible) {
+    if (cp >= range.first && cp <= range.last) return true;
+  }
+  return false;
+}
+
+std::string PrintableName(std::string_view raw, bool terminal) {
   std::string out;
   for (std::size_t i = 0; i < raw.size();) {
     const forms::Decoded decoded = forms::DecodeUtf8(raw, i);
-    if (decoded.length == 0 || forms::IsControl(decoded.cp)) {
+    if (decoded.length == 0 || forms::IsControl(decoded.cp) ||
+        (terminal && IsInvisibleFormat(decoded.cp))) {
       const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
       for (std::size_t k = 0; k < length; ++k) {
         AppendEscape(out, static_cast<unsigned char>(raw[i + k]));

@@ -35,8 +35,12 @@ struct StrictNumber {
 StrictNumber ReadStrictNumber(std::string_view text);
 
 // A name from the system (a file's, an argument) for a message or a listing: valid UTF-8 stays,
-// control characters and stray bytes become \xNN, so nothing printed drives the terminal.
-std::string PrintableName(std::string_view raw);
+// control characters and stray bytes become \xNN, so nothing printed drives the terminal. For
+// a terminal (and in JSON), so do the bytes of format characters, which reorder or hide what
+// follows them (bidirectional overrides, zero-width spaces, the byte order mark).
+std::string PrintableName(std::string_view raw, bool terminal = false);
+// Whether the code point reorders or hides text without a glyph of its own.
+bool IsInvisibleFormat(char32_t cp);
 
 // The field's value as its current-value label or box shows it, without the label's leading
 // blank: "-7", "4096" for a colour word holding 0, "Cessna 182" for a text; from the file, or

@@ -107,7 +107,7 @@ TEST_P(ApplyRefusal, LeavesTheFileUntouchedAndSaysWhy) {
     SCOPED_TRACE(dry_run ? "--dry-run" : "written");
     std::vector<std::string> words = {"apply", path};
     if (dry_run) words.push_back("--dry-run");
-    const CommandRun run = RunHere(words, refusal.json);
+    const CommandRun run = RunHereWithInput(words, refusal.json);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "veldanor: " + message);
     EXPECT_EQ(run.out, "");
@@ -145,19 +145,19 @@ TEST(Apply, WritesAPlainObjectAsSetWouldWriteIt) {
   expected.replace(kDescriptionFs50Learjet.at(6), 256, Filled("Two\r\nlines", 256));
 
   WriteFile(dir.file("FROM_STDIN.AIR"), original);
-  CommandRun run = RunHere({"apply", dir.file("FROM_STDIN.AIR")}, json);
+  CommandRun run = RunHereWithInput({"apply", dir.file("FROM_STDIN.AIR")}, json);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(ReadFile(dir.file("FROM_STDIN.AIR")), expected);
 
   WriteFile(dir.file("FROM_DASH.AIR"), original);
-  run = RunHere({"apply", dir.file("FROM_DASH.AIR"), "-"}, json);
+  run = RunHereWithInput({"apply", dir.file("FROM_DASH.AIR"), "-"}, json);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(dir.file("FROM_DASH.AIR")), expected);
 
   WriteFile(dir.file("values.json"), json);
   WriteFile(dir.file("FROM_FILE.AIR"), original);
-  run = RunHere({"apply", dir.file("FROM_FILE.AIR"), dir.file("values.json")}, "{}");
+  run = RunHereWithInput({"apply", dir.file("FROM_FILE.AIR"), dir.file("values.json")}, "{}");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(dir.file("FROM_FILE.AIR")), expected);
 }
@@ -177,7 +177,7 @@ TEST(Apply, AJsonFileThatCannotBeReadIsTrouble) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "veldanor: " + c.json + ": " + c.reason + "\n");
   }
-  const CommandRun run = RunHere({"apply", dir.file("NONE.AIR")}, "{\"gear-type\": 0}");
+  const CommandRun run = RunHereWithInput({"apply", dir.file("NONE.AIR")}, "{\"gear-type\": 0}");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "veldanor: " + dir.file("NONE.AIR") + ": No such file or directory\n");
 }
@@ -194,11 +194,11 @@ TEST(Apply, DryRunListsTheChangesAndWritesNothing) {
   PutWord(original, kThrustFs50aLearjet.at(0), 100);  // inside the FS5.0a Sailplane description
   WriteFile(path, original);
 
-  const CommandRun run =
-      RunHere({"apply", "--dry-run", path},
-              "{\"engine-count\": 2, \"gear-type\": 256, \"plane-name\": \"Cessna 2\",\n"
-              " \"colour-engines:fs5.0-dc-9\": 4096, \"engine-thrust:fs5.0a-learjet\": 500,\n"
-              " \"description:fs5.0a-sailplane\": \"\"}");
+  const CommandRun run = RunHereWithInput(
+      {"apply", "--dry-run", path},
+      "{\"engine-count\": 2, \"gear-type\": 256, \"plane-name\": \"Cessna 2\",\n"
+      " \"colour-engines:fs5.0-dc-9\": 4096, \"engine-thrust:fs5.0a-learjet\": 500,\n"
+      " \"description:fs5.0a-sailplane\": \"\"}");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "engine-count 1 -> 2\n"
@@ -228,8 +228,8 @@ TEST(Apply, AWriteThatFailsIsPutBack) {
   const air::FileCalls saved = air::CurrentFileCalls();
   g_writes = 0;
   air::CurrentFileCalls().pwrite = FailingThirdPwrite;
-  const CommandRun run =
-      RunHere({"apply", path}, "{\"engine-count\": 2, \"dry-weight\": 3, \"yaw-rate\": 4}");
+  const CommandRun run = RunHereWithInput(
+      {"apply", path}, "{\"engine-count\": 2, \"dry-weight\": 3, \"yaw-rate\": 4}");
   air::CurrentFileCalls() = saved;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "veldanor: " + path +

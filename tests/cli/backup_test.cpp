@@ -36,10 +36,11 @@ TEST(Backup, AFailedCopyIsReportedWithItsReasonAndStatusOne) {
 
   const CommandRun run = RunHere({"backup", dir.path()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
-            "bad\\x1B[2J.air  bad\\x1B[2J.old  NOT COPIED: replacing the old copy: Is a "
-            "directory\n"
-            "SIM1.AIR        SIM1.OLD        copied\n");
+  // The copy made is the result; the failed one is an error.
+  EXPECT_EQ(run.out, "SIM1.AIR  SIM1.OLD  copied\n");
+  EXPECT_EQ(run.err,
+            "veldanor: bad\\x1B[2J.air: NOT COPIED to bad\\x1B[2J.old: replacing the old copy: "
+            "Is a directory\n");
   EXPECT_EQ(ReadFile(dir.file("SIM1.OLD")), "one");
 }
 

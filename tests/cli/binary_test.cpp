@@ -1,10 +1,13 @@
 // The real binary's command line: usage, version, wrong use, and what it does to files.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -31,19 +34,61 @@ std::set<std::string> Entries(const std::string& directory) {
   return names;
 }
 
-std::string Usage() { return RunBinary({"--help"}).out; }
+constexpr const char* kCommandWords[] = {"fields", "get", "show", "set", "diff", "backup", "help"};
 
 TEST(Binary, HelpGoesToStandardOutputWithStatusZero) {
-  const std::string usage = Usage();
+  const std::string usage = RunBinary({"--help"}).out;
   EXPECT_TRUE(usage.starts_with("Usage: veldanor [DIR | FILE]\n")) << usage;
+  for (const char* word : kCommandWords) {
+    EXPECT_NE(usage.find("\n  " + std::string(word) + " "), std::string::npos) << word;
+  }
   for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"-h"}, {"--help"}, {"get", "--help"}, {"show", "x", "-h"}}) {
+       {std::vector<std::string>{"-h"}, {"--help"}, {"help"}, {"--he"}}) {
     SCOPED_TRACE(words.back());
     const CommandRun run = RunBinary(words);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, usage);
     EXPECT_EQ(run.err, "");
   }
+}
+
+// Each command's own help, however it is asked for: its usage, options and an example.
+TEST(Binary, EveryCommandHasItsOwnHelp) {
+  for (const std::string word : kCommandWords) {
+    SCOPED_TRACE(word);
+    const CommandRun help = RunBinary({word, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("Usage: veldanor " + word)) << help.out;
+    EXPECT_NE(help.out.find("\nOptions:\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  -h, --help "), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\nExample:\n  veldanor " + word), std::string::npos) << help.out;
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"help", word},
+                                                  {"--help", word},
+                                                  {word, "-h"},
+                                                  {word, "A.AIR", "--help"}}) {
+      const CommandRun again = RunBinary(words);
+      EXPECT_EQ(again.status, 0);
+      EXPECT_EQ(again.out, help.out);
+    }
+  }
+  EXPECT_EQ(RunBinary({"set", "--help"}).out,
+            "Usage: veldanor set FILE NAME=VALUE...\n"
+            "\n"
+            "Writes each value as typing it into the field's box would. A number must be one "
+            "whole\n"
+            "number (decimal with sign, point and exponent, or &H, &O and & forms); a text is "
+            "UTF-8,\n"
+            "\\xNN a raw byte. Every assignment is checked before the file is touched.\n"
+            "\n"
+            "Options:\n"
+            "  -h, --help  this help\n"
+            "\n"
+            "Example:\n"
+            "  veldanor set SIM2.AIR engine-count=3 'plane-name=Learjet 35A'\n");
+  const std::string show = RunBinary({"show", "--help"}).out;
+  EXPECT_NE(show.find("\n  --json "), std::string::npos) << show;
+  EXPECT_NE(show.find("\n  --plane PLANE "), std::string::npos) << show;
 }
 
 TEST(Binary, VersionIsTheProjectsAndTheManualPagesToo) {
@@ -64,34 +109,46 @@ TEST(Binary, VersionIsTheProjectsAndTheManualPagesToo) {
 struct WrongUse {
   std::vector<std::string> words;
   std::string complaint;
+  std::string help;  // where the second line points: "" for the program's, or the command's
 };
 
-TEST(Binary, WrongUseSaysWhatIsWrongThenTheUsageOnStandardErrorWithStatusTwo) {
-  const std::string usage = Usage();
+TEST(Binary, WrongUseIsOneLineAndWhereTheHelpIsOnStandardErrorWithStatusTwo) {
   const WrongUse kCases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-x"}, "unknown option '-x'"},
-      {{"--version=2"}, "unknown option '--version=2'"},
-      {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},  // nothing that drives the terminal
-      {{"-\x07"}, "unknown option '-\\x07'"},
-      {{"a", "b"}, "too many arguments"},
-      {{"fields", "extra"}, "fields takes no FILE"},
-      {{"get", "A.AIR"}, "get takes FILE and at least one NAME"},
-      {{"show"}, "show takes one FILE"},
-      {{"show", "A.AIR", "B.AIR"}, "show takes one FILE"},
-      {{"set", "A.AIR"}, "set takes FILE and at least one NAME=VALUE"},
-      {{"diff", "A.AIR"}, "diff takes FILE1 and FILE2"},
-      {{"backup", "a", "b"}, "backup takes at most one DIR"},
-      {{"show", "--bogus", "A.AIR"}, "show: unknown option '--bogus'"},
-      {{"get", "--json", "A.AIR", "engine-count"}, "get: unknown option '--json'"},
-      {{"diff", "-j", "A.AIR", "B.AIR"}, "diff: unknown option '-j'"},
+      {{"--bogus"}, "unknown option '--bogus'", ""},
+      {{"-x"}, "unknown option '-x'", ""},
+      {{"--version=2"}, "unknown option '--version=2'", ""},
+      {{"--version", "extra"}, "--version takes no arguments", ""},
+      {{"--version", "--help"}, "--version takes no arguments", ""},
+      {{"--help", "bogus"}, "--help takes at most one COMMAND", ""},
+      {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'", ""},  // nothing that drives the terminal
+      {{"-\x07"}, "unknown option '-\\x07'", ""},
+      {{"a", "b"}, "too many arguments", ""},
+      {{"fields", "extra"}, "fields: takes no FILE", "fields"},
+      {{"get"}, "get: takes FILE and at least one NAME", "get"},
+      {{"get", "--", "--", "engine-count"}, "get: takes at least one FILE before '--'", "get"},
+      {{"show"}, "show: takes at least one FILE", "show"},
+      {{"set", "A.AIR"}, "set: takes FILE and at least one NAME=VALUE", "set"},
+      {{"diff", "A.AIR"}, "diff: takes FILE1 and FILE2", "diff"},
+      {{"diff", "A.AIR", "B.AIR", "C.AIR"}, "diff: takes FILE1 and FILE2", "diff"},
+      {{"backup", "a", "b"}, "backup: takes at most one DIR", "backup"},
+      {{"help", "a", "b"}, "help: takes at most one COMMAND", "help"},
+      {{"help", "bogus"}, "help: no command 'bogus'", "help"},
+      {{"show", "--bogus", "A.AIR"}, "show: unknown option '--bogus'", "show"},
+      {{"set", "--json", "A.AIR", "engine-count=1"}, "set: unknown option '--json'", "set"},
+      {{"diff", "-j", "A.AIR", "B.AIR"}, "diff: unknown option '-j'", "diff"},
+      {{"show", "A.AIR", "--plane"}, "show: option '--plane' takes an argument", "show"},
+      {{"diff", "--plane", "fs6-jumbo", "A.AIR", "B.AIR"},
+       "diff: no plane 'fs6-jumbo' (fs5.0-cessna, fs5.0a-cessna, fs5.0-learjet, fs5.0a-learjet, "
+       "fs5.0-dc-9, fs5.0a-dc-9, fs5.0-sailplane, fs5.0a-sailplane, fs5.0-camel, fs5.0a-camel)",
+       "diff"},
   };
   for (const WrongUse& c : kCases) {
     SCOPED_TRACE(c.complaint);
     const CommandRun run = RunBinary(c.words);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "veldanor: " + c.complaint + "\n" + usage);
+    EXPECT_EQ(run.err, "veldanor: " + c.complaint + "\nTry 'veldanor " +
+                           (c.help.empty() ? "" : c.help + " ") + "--help'.\n");
   }
 }
 
@@ -155,14 +212,76 @@ TEST(Binary, AFileSizeLimitFailsTheWriteAndPutsBackWhatWasWritten) {
   }
 }
 
-// A listing that could not be written is not reported as done.
-TEST(Binary, OutputThatCannotBeWrittenIsTrouble) {
+// The real binary with its standard output a full device, closed, or a pipe nobody reads
+// (SIGPIPE ignored, as a caller may leave it); standard error is caught.
+enum class Sink { Full, Closed, BrokenPipe };
+
+CommandRun RunInto(Sink sink, const std::vector<std::string>& words) {
   TempDir dir;
-  const std::string command = "'" VELDANOR_BINARY "' fields >/dev/full 2>'" + dir.file("err") + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(ReadFile(dir.file("err")), "veldanor: standard output: No space left on device\n");
+  const std::string err_path = dir.file("err");
+  std::vector<std::string> arguments = {VELDANOR_BINARY};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int ends[2] = {-1, -1};
+  if (sink == Sink::BrokenPipe && ::pipe(ends) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || ::dup2(err, 2) < 0) ::_exit(120);
+    if (sink == Sink::Full) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0 || ::dup2(full, 1) < 0) ::_exit(121);
+      ::close(full);
+    } else if (sink == Sink::Closed) {
+      ::close(1);
+    } else {
+      ::close(ends[0]);
+      if (::dup2(ends[1], 1) < 0) ::_exit(122);
+      ::signal(SIGPIPE, SIG_IGN);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(123);
+  }
+  if (sink == Sink::BrokenPipe) {
+    ::close(ends[0]);  // before the child writes: nobody will ever read
+    ::close(ends[1]);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), "", ReadFile(err_path)};
+}
+
+// Output that could not be written is not reported as done, whatever wrote it, with the
+// system's own words for why.
+TEST(Binary, OutputThatCannotBeWrittenIsTroubleWithTheSystemsReason) {
+  TempDir dir;
+  WriteFile(dir.file("A.AIR"), WithLayoutCode(std::string(3000, '\0'), 3));
+  const std::vector<std::string> kCommands[] = {
+      {"--help"},
+      {"--version"},
+      {"help"},
+      {"show", "--help"},
+      {"help", "set"},
+      {"fields"},
+      {"show", dir.file("A.AIR")},
+      {"get", dir.file("A.AIR"), "engine-count"},
+  };
+  const struct {
+    Sink sink;
+    const char* reason;
+  } kSinks[] = {{Sink::Full, "No space left on device"},
+                {Sink::Closed, "Bad file descriptor"},
+                {Sink::BrokenPipe, "Broken pipe"}};
+  for (const auto& sink : kSinks) {
+    for (const std::vector<std::string>& words : kCommands) {
+      SCOPED_TRACE(words.front() + " " + sink.reason);
+      const CommandRun run = RunInto(sink.sink, words);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, "veldanor: standard output: " + std::string(sink.reason) + "\n");
+    }
+  }
 }
 
 TEST(Binary, AStartingPlaceThatIsNoDirectoryOrAircraftFileIsTrouble) {

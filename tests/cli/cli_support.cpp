@@ -17,15 +17,27 @@ namespace veldanor::testing {
 
 using screens::FormId;
 
-CommandRun RunHere(const std::vector<std::string>& words, const std::string& input) {
+namespace {
+
+CommandRun RunWith(const std::vector<std::string>& words, bool terminal, const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
   std::istringstream in(input);
   std::vector<std::string> arguments = {"veldanor"};
   arguments.insert(arguments.end(), words.begin(), words.end());
-  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, in});
+  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, terminal, terminal, in});
   // A start of the editor reads as -1: these tests only run commands.
   return {launch.exit_status.value_or(-1), out.str(), err.str()};
+}
+
+}  // namespace
+
+CommandRun RunHere(const std::vector<std::string>& words, bool terminal) {
+  return RunWith(words, terminal, "");
+}
+
+CommandRun RunHereWithInput(const std::vector<std::string>& words, const std::string& input) {
+  return RunWith(words, false, input);
 }
 
 CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory,

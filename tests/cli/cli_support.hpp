@@ -18,9 +18,11 @@ struct CommandRun {
   std::string err;
 };
 
-// The command line in this process, as main runs it: the words after the program's name,
-// with the input as its standard input.
-CommandRun RunHere(const std::vector<std::string>& words, const std::string& input = "");
+// The command line in this process, as main runs it: the words after the program's name.
+// With terminal, as if standard output and error were terminals.
+CommandRun RunHere(const std::vector<std::string>& words, bool terminal = false);
+// The same with the input as its standard input.
+CommandRun RunHereWithInput(const std::vector<std::string>& words, const std::string& input);
 
 // The real binary, in a child with its output caught, in the directory (empty: this one),
 // with a file size limit in bytes when one is given.

@@ -60,6 +60,13 @@ TEST(EncodeText, RefusesWhatCodePage437CannotHoldAndWhatIsNoUtf8) {
     std::string error;
   } kCases[] = {
       {"price \u20ac", "'\u20ac' (U+20AC) has no code page 437 byte (write a raw byte as \\xNN)"},
+      {"\U0001F600",
+       "'\U0001F600' (U+1F600) has no code page 437 byte (write a raw byte as "
+       "\\xNN)"},
+      {"\U0010FFFD",
+       "'\U0010FFFD' (U+10FFFD) has no code page 437 byte (write a raw byte as "
+       "\\xNN)"},
+      {"rtl\u202e", "(U+202E) has no code page 437 byte (write a raw byte as \\xNN)"},
       {"tab\there", "(U+0009) has no code page 437 byte (write a raw byte as \\xNN)"},
       {"line\n", "(U+000A) has no code page 437 byte (write a raw byte as \\xNN)"},
       {"\x1b", "(U+001B) has no code page 437 byte (write a raw byte as \\xNN)"},
@@ -202,6 +209,31 @@ TEST(ReadStrictNumber, AgreesWithTheBoxOnEveryTextItTakes) {
     ASSERT_EQ(number.value, box.value) << text;
   }
   EXPECT_GT(taken, 500);  // the alphabet gives numbers often enough to prove something
+}
+
+// For a terminal, the characters that would reorder or hide what follows are escaped too;
+// printable text of any script stays.
+TEST(PrintableName, ForATerminalFormatCharactersAreEscapedToo) {
+  const struct {
+    std::string raw;
+    std::string piped;
+    std::string terminal;
+  } kCases[] = {
+      {"A\u202eRIA.exe", "A\u202eRIA.exe", "A\\xE2\\x80\\xAERIA.exe"},  // right-to-left override
+      {"zero\u200bwidth", "zero\u200bwidth", "zero\\xE2\\x80\\x8Bwidth"},
+      {"\u2066isolate\u2069", "\u2066isolate\u2069", "\\xE2\\x81\\xA6isolate\\xE2\\x81\\xA9"},
+      {"\ufeffbom", "\ufeffbom", "\\xEF\\xBB\\xBFbom"},
+      {"soft\u00adhyphen", "soft\u00adhyphen", "soft\\xC2\\xADhyphen"},
+      {"\U000E0041tag", "\U000E0041tag", "\\xF3\\xA0\\x81\\x81tag"},
+      {"bell\x07", "bell\\x07", "bell\\x07"},
+      {"fl\u00fcg \u98db \u05e9\u05dc\u05d5\u05dd \U0001F600",
+       "fl\u00fcg \u98db \u05e9\u05dc\u05d5\u05dd \U0001F600",
+       "fl\u00fcg \u98db \u05e9\u05dc\u05d5\u05dd \U0001F600"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(PrintableName(c.raw), c.piped) << c.piped;
+    EXPECT_EQ(PrintableName(c.raw, true), c.terminal) << c.terminal;
+  }
 }
 
 TEST(PrintableName, ControlsAndStrayBytesAreEscapedTheRestStays) {
