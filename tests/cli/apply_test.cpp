@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "air/file_calls.hpp"
 #include "cli/cli_support.hpp"
 #include "support/field_offsets.hpp"
 #include "support/files.hpp"
@@ -211,26 +209,17 @@ TEST(Apply, DryRunListsTheChangesAndWritesNothing) {
 }
 
 // A failed write is put back: the file is as it was, and the status is 1.
-int g_writes = 0;
-ssize_t FailingThirdPwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
-  if (++g_writes == 3) {
-    errno = EIO;
-    return -1;
-  }
-  return ::pwrite(fd, buffer, count, offset);
-}
-
 TEST(Apply, AWriteThatFailsIsPutBack) {
   TempDir dir;
   const std::string path = dir.file("P.AIR");
   const std::string original = WithLayoutCode(RandomBytes(3000, 34), 5);
   WriteFile(path, original);
-  const air::FileCalls saved = air::CurrentFileCalls();
-  g_writes = 0;
-  air::CurrentFileCalls().pwrite = FailingThirdPwrite;
-  const CommandRun run = RunHereWithInput(
-      {"apply", path}, "{\"engine-count\": 2, \"dry-weight\": 3, \"yaw-rate\": 4}");
-  air::CurrentFileCalls() = saved;
+  CommandRun run;
+  {
+    const FailingWrite third(3);
+    run = RunHereWithInput({"apply", path},
+                           "{\"engine-count\": 2, \"dry-weight\": 3, \"yaw-rate\": 4}");
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "veldanor: " + path +
                          ": writing yaw-rate: Input/output error; the file was put back as it "

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <sstream>
 #include <stdexcept>
 
+#include "air/file_calls.hpp"
 #include "cli/command_line.hpp"
 #include "support/files.hpp"
 
@@ -75,6 +77,31 @@ CommandRun RunBinary(const std::vector<std::string>& words, const std::string& d
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out_path),
           ReadFile(err_path)};
 }
+
+namespace {
+
+int g_failing_write = 0;
+int g_writes = 0;
+air::FileCalls g_saved_calls;
+
+ssize_t FailingPwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+  if (++g_writes == g_failing_write) {
+    errno = EIO;
+    return -1;
+  }
+  return ::pwrite(fd, buffer, count, offset);
+}
+
+}  // namespace
+
+FailingWrite::FailingWrite(int nth) {
+  g_failing_write = nth;
+  g_writes = 0;
+  g_saved_calls = air::CurrentFileCalls();
+  air::CurrentFileCalls().pwrite = FailingPwrite;
+}
+
+FailingWrite::~FailingWrite() { air::CurrentFileCalls() = g_saved_calls; }
 
 std::string Filled(const std::string& text, std::size_t width) {
   return text + std::string(width - text.size(), '\0');

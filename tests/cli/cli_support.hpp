@@ -45,6 +45,16 @@ std::string TestName(const FieldCase& c);
 // A text and the NUL bytes that fill it to the width, as a field holds it.
 std::string Filled(const std::string& text, std::size_t width);
 
+// The nth positioned write of the file layer, counted from the object's making, fails with
+// EIO, for as long as the object lives; the others are made as usual.
+class FailingWrite {
+ public:
+  explicit FailingWrite(int nth);
+  ~FailingWrite();
+  FailingWrite(const FailingWrite&) = delete;
+  FailingWrite& operator=(const FailingWrite&) = delete;
+};
+
 // The layouts of the files the commands are tried on.
 using Layout = offsets::Layout;
 inline constexpr Layout kLayouts[] = {offsets::kLayout3, offsets::kLayout4, offsets::kLayout5};
