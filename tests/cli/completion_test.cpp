@@ -59,6 +59,7 @@ TEST(Completion, OffersCommandsOptionsFilesAndFieldNames) {
   WriteFile(dir.file("SIM1.AIR"), "");
   WriteFile(dir.file("sim2.air"), "");
   WriteFile(dir.file("NOTES.TXT"), "");
+  WriteFile(dir.file("values.json"), "");
   ASSERT_EQ(::mkdir(dir.file("planes").c_str(), 0755), 0);
 
   const struct {
@@ -66,7 +67,8 @@ TEST(Completion, OffersCommandsOptionsFilesAndFieldNames) {
     std::set<std::string> offered;
   } kCases[] = {
       {"veldanor ",
-       {"fields", "get", "show", "set", "diff", "backup", "SIM1.AIR", "sim2.air", "planes"}},
+       {"fields", "get", "show", "set", "diff", "backup", "new", "copy", "apply", "SIM1.AIR",
+        "sim2.air", "planes"}},
       {"veldanor s", {"show", "set", "sim2.air"}},
       {"veldanor --v", {"--version"}},
       {"veldanor show S", {"SIM1.AIR"}},
@@ -80,6 +82,20 @@ TEST(Completion, OffersCommandsOptionsFilesAndFieldNames) {
       {"veldanor diff SIM1.AIR s", {"sim2.air"}},
       {"veldanor backup p", {"planes"}},
       {"veldanor fields ", {}},
+      {"veldanor n", {"new"}},
+      {"veldanor new S", {"SIM1.AIR"}},
+      {"veldanor new SIM1.AIR ", {"planes"}},
+      {"veldanor new SIM1.AIR --", {"--name", "--help"}},
+      {"veldanor new SIM1.AIR --name ", {}},
+      {"veldanor new SIM1.AIR --name My", {}},
+      {"veldanor new SIM1.AIR --name 'My' p", {"planes"}},
+      {"veldanor c", {"copy"}},
+      {"veldanor copy SIM1.AIR s", {"sim2.air"}},
+      {"veldanor copy SIM1.AIR sim2.air dry-", {"dry-weight"}},
+      {"veldanor a", {"apply"}},
+      {"veldanor apply s", {"sim2.air"}},
+      {"veldanor apply sim2.air ", {"-", "planes", "values.json"}},
+      {"veldanor apply sim2.air --d", {"--dry-run"}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Completions(c.line, dir.path()), c.offered) << c.line;
