@@ -11,6 +11,7 @@
 #include "air/failure.hpp"
 #include "air/field_write.hpp"
 #include "air/file_calls.hpp"
+#include "files/write_all.hpp"
 
 namespace veldanor::air {
 
@@ -206,23 +207,17 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
   if (!is_open()) throw Failure{"Bad file name or number"};
   if (text.empty()) return;
   CheckOffset(offset);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const auto at = static_cast<std::uint64_t>(offset) + done;
-    if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-      Fail(EFBIG, Step::Write);
-    const ssize_t put = CurrentFileCalls().pwrite(fd_, text.data() + done, text.size() - done,
-                                                  static_cast<off_t>(at));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      // A refusal after part of the text went out is a short write all the same; the
-      // command line still names the system's reason.
-      if (done > 0) throw Failure{"Disk full", errno};
-      Fail(errno, Step::Write);
-    }
-    if (put == 0) Fail(ENOSPC, Step::Write);
-    done += static_cast<std::size_t>(put);
+  if (static_cast<std::uint64_t>(offset) + text.size() >
+      static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    Fail(EFBIG, Step::Write);
   }
+  const files::WriteOutcome outcome = files::WriteAllAt(
+      fd_, text.data(), text.size(), static_cast<off_t>(offset), CurrentFileCalls().pwrite);
+  if (outcome.complete()) return;
+  // A refusal after part of the text went out is a short write all the same: "Disk full",
+  // while the command line still names the system's reason.
+  if (outcome.written > 0) throw Failure{"Disk full", outcome.error};
+  Fail(outcome.error, Step::Write);
 }
 
 void AirFile::truncate(std::int64_t length) {

@@ -1,5 +1,6 @@
 #include "air/field_write.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace veldanor::air {
@@ -32,9 +33,27 @@ std::string Shown(const Field& field, const std::string& bytes) {
 
 }  // namespace
 
-void TakeBack(AirFile& file, const FieldWrite& write) {
+// The new bytes are never fewer than the old: a shorter text is filled up to the file's end.
+bool HoldsWhatWasWritten(const AirFile& file, const FieldWrite& write) {
+  return file.read_text(write.offset, static_cast<int>(write.after.size())) == write.after;
+}
+
+// Read as far as the new bytes reach, so that a file made longer again since is noticed too.
+bool HoldsWhatWasTakenBack(const AirFile& file, const FieldWrite& write) {
+  return file.read_text(write.offset, static_cast<int>(write.after.size())) == write.before;
+}
+
+std::int64_t LengthLeft(const FieldWrite& write) {
+  const std::int64_t end = write.offset + static_cast<std::int64_t>(write.after.size());
+  return write.grown_from ? std::max(*write.grown_from, end) : end;
+}
+
+bool TakeBack(AirFile& file, const FieldWrite& write) {
   file.write_text(write.offset, write.before);
-  if (write.grown_from) file.truncate(*write.grown_from);
+  if (!write.grown_from) return true;
+  if (file.size() != LengthLeft(write)) return false;
+  file.truncate(*write.grown_from);
+  return true;
 }
 
 void DoAgain(AirFile& file, const FieldWrite& write) { file.write_text(write.offset, write.after); }

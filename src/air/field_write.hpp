@@ -31,9 +31,19 @@ class FieldWriteLog {
   ~FieldWriteLog() = default;
 };
 
+// Whether the field's bytes are still those that the write left (before taking it back), or
+// those that taking it back left (before doing it again); when not, another program changed
+// them, and writing over them would lose its change.
+bool HoldsWhatWasWritten(const AirFile& file, const FieldWrite& write);
+bool HoldsWhatWasTakenBack(const AirFile& file, const FieldWrite& write);
+
+// The file's length just after the write.
+std::int64_t LengthLeft(const FieldWrite& write);
+
 // Writes the old bytes back, and cuts the file to its old length when the write had made it
-// longer.
-void TakeBack(AirFile& file, const FieldWrite& write);
+// longer, but only while the file is still as long as the write left it: what another program
+// added since is not cut off. False when the length was left for that reason.
+bool TakeBack(AirFile& file, const FieldWrite& write);
 // Writes the new bytes again, which makes the file as long as the write had made it.
 void DoAgain(AirFile& file, const FieldWrite& write);
 

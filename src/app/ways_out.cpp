@@ -3,23 +3,18 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
+
+#include "files/write_all.hpp"
 
 namespace veldanor::app {
 
 namespace {
 
-// Straight to the descriptor: nothing may sit in a stdio buffer when the process ends.
-void WriteOut(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // nowhere left to tell the user
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
+// Straight to the descriptor: nothing may sit in a stdio buffer when the process ends. When
+// standard output takes no more there is nowhere left to tell the user.
+void WriteOut(std::string_view text) { files::WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 void AwaitKey(const std::function<void()>& await_key) {
   WriteOut("\r\nPress any key to return to system");

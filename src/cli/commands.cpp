@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -23,6 +22,7 @@
 #include "files/directories.hpp"
 #include "files/error_text.hpp"
 #include "files/names.hpp"
+#include "files/temporary_file.hpp"
 
 namespace veldanor::cli {
 
@@ -483,6 +483,7 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, con
 }
 
 int BackUp(const std::string& directory, Output io) {
+  files::RemoveTemporaryFileOnSignals();
   const files::BackupResult result = files::BackUpAirFiles(directory);
   if (!result.directory_error.empty()) {
     Complain(io, directory, result.directory_error);
@@ -554,8 +555,7 @@ int NewPlane(const std::string& from_name, const std::string& made_name,
     Complain(io, from_name, Reason(failure));
     return kTrouble;
   }
-  // A file size limit then fails the copy with its reason instead of ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
+  files::RemoveTemporaryFileOnSignals();
   const files::NewFile made = files::CopyToNewFile(from.descriptor(), directory, base, patches);
   if (made.made) return kSuccess;
   Complain(io, made_name, made.reason);

@@ -1,24 +1,20 @@
 #include "files/backup.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <random>
 
 #include "files/directories.hpp"
 #include "files/error_text.hpp"
 #include "files/listing.hpp"
 #include "files/names.hpp"
-#include "files/signals_held.hpp"
+#include "files/temporary_file.hpp"
+#include "files/write_all.hpp"
 
 namespace veldanor::files {
 
@@ -27,118 +23,6 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // What one copy_file_range may move: large, since the kernel moves it without the program.
 constexpr off_t kKernelChunk = 16 * 1024 * 1024;
-
-// Closes a descriptor on every way out of a copy.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes now, for the error that close itself can report (a late write error on some file
-  // systems).
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd);
-  }
-
- private:
-  int fd_;
-};
-
-// The temporary copy being made, where a signal that ends the program can find it: its
-// directory and name in storage of their own, valid while `pending` is set.
-struct UnfinishedCopy {
-  volatile std::sig_atomic_t pending = 0;
-  int dir = -1;
-  char name[32] = {};
-};
-UnfinishedCopy g_unfinished;
-
-// The temporary copy until it has been renamed into place; removed on any failure before,
-// and by RemoveUnfinishedCopy when a signal ends the program first.
-class TemporaryCopy {
- public:
-  explicit TemporaryCopy(int dir) : dir_(dir) {}
-  ~TemporaryCopy() {
-    file.reset();
-    if (name_.empty()) return;
-    const SignalsHeld held;
-    ::unlinkat(dir_, name_.c_str(), 0);
-    forget();
-  }
-  TemporaryCopy(const TemporaryCopy&) = delete;
-  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-
-  // Hidden, so that neither the file list nor a later backup takes it for an aircraft file;
-  // created exclusively, so that it never lands on a file of the user's.
-  bool create() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = ".veldanor-";
-      for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-      const SignalsHeld held;
-      const int fd = ::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        file.reset(fd);
-        name_ = std::move(name);
-        record();
-        return true;
-      }
-      if (errno != EEXIST) return false;
-    }
-    errno = EEXIST;
-    return false;
-  }
-
-  // Renames the copy into place; then there is nothing left to remove. Without `replace`, a
-  // name that is taken meanwhile fails with EEXIST and keeps what it names.
-  bool rename_to(const std::string& copy_name, bool replace = true) {
-    const SignalsHeld held;
-    if (replace ? ::renameat(dir_, name_.c_str(), dir_, copy_name.c_str()) != 0
-                : !RenameWithoutReplacing(copy_name)) {
-      return false;
-    }
-    forget();
-    name_.clear();
-    return true;
-  }
-
-  Descriptor file;
-
- private:
-  void record() {
-    static_assert(sizeof ".veldanor-XXXXXX" <= sizeof g_unfinished.name);
-    std::memcpy(g_unfinished.name, name_.c_str(), name_.size() + 1);
-    g_unfinished.dir = dir_;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_unfinished.pending = 1;
-  }
-  static void forget() { g_unfinished.pending = 0; }
-  // A file system that cannot rename without replacing takes a second name for the copy
-  // instead, which fails just the same on a name that is taken, and drops the first.
-  bool RenameWithoutReplacing(const std::string& copy_name) const {
-    if (::renameat2(dir_, name_.c_str(), dir_, copy_name.c_str(), RENAME_NOREPLACE) == 0) {
-      return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (::linkat(dir_, name_.c_str(), dir_, copy_name.c_str(), 0) != 0) return false;
-    ::unlinkat(dir_, name_.c_str(), 0);
-    return true;
-  }
-
-  int dir_;
-  std::string name_;
-};
 
 // Which step of a copy failed and why.
 struct CopyError {
@@ -149,20 +33,6 @@ struct CopyError {
     error_number = error;
   }
 };
-
-bool WriteAllAt(int fd, const char* data, std::size_t count, off_t at) {
-  while (count > 0) {
-    const ssize_t written = ::pwrite(fd, data, count, at);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    count -= static_cast<std::size_t>(written);
-    at += written;
-  }
-  return true;
-}
 
 // Copies the bytes from `begin` up to `end`, or to the original's end should it come first, to
 // the same offsets of the copy. copy_file_range lets the kernel move the bytes; when it cannot
@@ -191,8 +61,9 @@ bool CopyRange(int from, int to, off_t begin, off_t end, char* buffer, CopyError
       error.set("reading the original", errno);
       return false;
     }
-    if (!WriteAllAt(to, buffer, static_cast<std::size_t>(got), at)) {
-      error.set("writing the copy", errno);
+    const WriteOutcome written = WriteAllAt(to, buffer, static_cast<std::size_t>(got), at);
+    if (!written.complete()) {
+      error.set("writing the copy", written.error);
       return false;
     }
     at += got;
@@ -239,16 +110,17 @@ struct CopyDetails {
 // by a whole one, and a new file is never seen half made.
 bool CopyInto(int original, off_t size, int dir, const std::string& copy_name,
               const CopyDetails& details, char* buffer, CopyError& error) {
-  TemporaryCopy copy(dir);
+  TemporaryFile copy(dir);
   if (!copy.create()) {
     error.set("creating the copy", errno);
     return false;
   }
   if (!CopyContents(original, copy.file.get(), size, buffer, error)) return false;
   for (const Patch& patch : details.patches) {
-    if (!WriteAllAt(copy.file.get(), patch.bytes.data(), patch.bytes.size(),
-                    static_cast<off_t>(patch.offset))) {
-      error.set("writing the copy", errno);
+    const WriteOutcome written = WriteAllAt(copy.file.get(), patch.bytes.data(), patch.bytes.size(),
+                                            static_cast<off_t>(patch.offset));
+    if (!written.complete()) {
+      error.set("writing the copy", written.error);
       return false;
     }
   }
@@ -305,18 +177,14 @@ mode_t NewFileMode() {
 // system would take for the same file.
 std::optional<std::string> SameNameIgnoringCase(int dir, const std::string& name) {
   for (const std::string& other : ListFiles(dir, kAircraftFilePattern).names) {
-    if (other != name && SameIgnoringCase(other, name)) {
-      return other;
-    }
+    if (other != name && SameIgnoringCase(other, name)) return other;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-void RemoveUnfinishedCopy() {
-  if (g_unfinished.pending) ::unlinkat(g_unfinished.dir, g_unfinished.name, 0);
-}
+void RemoveUnfinishedCopy() { RemoveUnfinishedTemporaryFile(); }
 
 bool BackupResult::all_copied() const {
   return directory_error.empty() &&

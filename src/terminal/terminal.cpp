@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/write_all.hpp"
 #include "forms/viewport.hpp"
 #include "terminal/key_reader.hpp"
 #include "terminal/terminal_style.hpp"
@@ -67,15 +68,8 @@ struct InputSignals {
 };
 InputSignals g_input_signals;
 
-void WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
+// Nothing is left to do when the terminal takes no more: the bytes are for it alone.
+void WriteAll(int fd, const char* data, std::size_t size) { files::WriteAll(fd, data, size); }
 
 void WriteAll(int fd, std::string_view text) { WriteAll(fd, text.data(), text.size()); }
 
@@ -158,10 +152,9 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   // A backup's half-made copy goes too: nothing else would ever remove it.
   if (g_signal_state.on_terminate != nullptr) g_signal_state.on_terminate();
   ::sigaction(signal_number, &g_previous_action[signal_number], nullptr);
-  if (info == nullptr || info->si_code <= 0 || signal_number == SIGABRT ||
-      signal_number == SIGQUIT) {
-    ::raise(signal_number);
-  }
+  const bool fault = signal_number == SIGSEGV || signal_number == SIGBUS ||
+                     signal_number == SIGFPE || signal_number == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) ::raise(signal_number);
   errno = saved_errno;
 }
 
@@ -610,16 +603,27 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& refusal) {
 
 void InstallSignalHandlers(void (*on_terminate)()) {
   g_signal_state.on_terminate = on_terminate;
+  // A write past a file size limit, or to a terminal or pipe that has gone, fails with its
+  // error and goes through the failure report instead of ending the program mid-edit.
+  for (int signal_number : {SIGXFSZ, SIGPIPE}) ::signal(signal_number, SIG_IGN);
+
+  // Every other signal whose default is to end the process without a core.
   struct sigaction action {};
   sigfillset(&action.sa_mask);
   action.sa_handler = OnTerminateSignal;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                            SIGPOLL, SIGSTKFLT, SIGPWR}) {
+    ::sigaction(signal_number, &action, nullptr);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    ::sigaction(signal_number, &action, nullptr);
 
   struct sigaction crash {};
   sigfillset(&crash.sa_mask);
   crash.sa_flags = SA_SIGINFO;
   crash.sa_sigaction = OnCrashSignal;
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) {
+  for (int signal_number :
+       {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU}) {
     ::sigaction(signal_number, &crash, &g_previous_action[signal_number]);
   }
 }

@@ -50,10 +50,12 @@ class Terminal {
   virtual void close() = 0;
 };
 
-// Registers signal handlers that restore the terminal before the process ends: SIGINT,
-// SIGTERM and SIGHUP end with 128 + the signal after calling on_terminate (which must be
-// async-signal-safe); crash signals and SIGQUIT restore the terminal, call on_terminate and
-// die with the same signal.
+// Registers signal handlers that restore the terminal before the process ends: every signal
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the real-time
+// ones...) ends it with 128 + the signal after calling on_terminate (which must be
+// async-signal-safe); crash signals and those that dump core (SIGQUIT, SIGXCPU...) restore the
+// terminal, call on_terminate and die with the same signal. SIGXFSZ and SIGPIPE are ignored,
+// so that the write they would interrupt fails with its error instead.
 void InstallSignalHandlers(void (*on_terminate)());
 
 }  // namespace veldanor::forms

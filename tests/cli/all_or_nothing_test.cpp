@@ -3,12 +3,11 @@
 // that fails the message names the fields that hold new values. No command makes a file longer.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,27 +284,19 @@ TEST(SetPastTheEnd, AFieldEndingAtTheEndIsWritten) {
 // The real binary under strace, for the faults that the kernel itself gives.
 class TracedSet : public ::testing::Test {
  protected:
+  void SetUp() override { WriteFile(path, original); }
+
   // Runs `set` on PLANE.AIR under strace with the injection; the log says which calls it
-  // tampered with.
+  // tampered with. Skips the test where strace cannot trace.
   CommandRun run(const std::string& injection, const std::vector<std::string>& assignments,
                  std::string& log) {
-    const std::string log_path = dir.file("strace.log");
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o '" + log_path +
-                          "' -e trace=pwrite64,fsync,close -e inject=" + injection + " '" +
-                          VELDANOR_BINARY + "' set '" + path + "'";
-    for (const std::string& assignment : assignments) command += " '" + assignment + "'";
-    command += " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
-    const int status = std::system(command.c_str());
-    log = ReadFileIfAny(log_path);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir.file("out")),
-            ReadFile(dir.file("err"))};
-  }
-  bool traceable() {
-    std::string log;
-    WriteFile(path, original);
-    const CommandRun probe = run("fsync:retval=0", {"engine-count=1"}, log);
-    WriteFile(path, original);
-    return probe.status == 0 && log.find("INJECTED") != std::string::npos;
+    std::vector<std::string> words = {"set", path};
+    words.insert(words.end(), assignments.begin(), assignments.end());
+    const std::optional<TracedRun> traced =
+        RunBinaryTraced({"-e", "trace=pwrite64,fsync,close", "-e", "inject=" + injection}, words);
+    if (!traced) return {};
+    log = traced->log;
+    return traced->run;
   }
 
   TempDir dir;
@@ -314,10 +305,10 @@ class TracedSet : public ::testing::Test {
 };
 
 TEST_F(TracedSet, AnInjectedWriteErrorPutsTheFirstFieldBack) {
-  if (!traceable()) GTEST_SKIP() << "strace cannot trace the program here";
   std::string log;
   const CommandRun result =
       run("pwrite64:error=EIO:when=2", {"engine-count=4", "dry-weight=9000"}, log);
+  if (log.empty()) GTEST_SKIP() << "strace cannot trace the program here";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "veldanor: " + path +
                             ": writing dry-weight: Input/output error; the file was put back as "
@@ -327,9 +318,9 @@ TEST_F(TracedSet, AnInjectedWriteErrorPutsTheFirstFieldBack) {
 }
 
 TEST_F(TracedSet, ALateErrorFromTheFlushIsNoSuccess) {
-  if (!traceable()) GTEST_SKIP() << "strace cannot trace the program here";
   std::string log;
   const CommandRun result = run("fsync:error=EIO:when=1", {"plane-name=Flushed"}, log);
+  if (log.empty()) GTEST_SKIP() << "strace cannot trace the program here";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "veldanor: " + path +
                             ": flushing: Input/output error; the file was put back as it was\n");
@@ -337,9 +328,9 @@ TEST_F(TracedSet, ALateErrorFromTheFlushIsNoSuccess) {
 }
 
 TEST_F(TracedSet, ASuccessIsFlushedBeforeTheFileIsClosed) {
-  if (!traceable()) GTEST_SKIP() << "strace cannot trace the program here";
   std::string log;
   const CommandRun result = run("fsync:retval=0:when=99", {"engine-count=4"}, log);
+  if (log.empty()) GTEST_SKIP() << "strace cannot trace the program here";
   EXPECT_EQ(result.status, 0) << result.err;
   // The file's descriptor is the one written to.
   const std::size_t write = log.find("pwrite64(");

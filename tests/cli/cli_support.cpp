@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,13 +43,14 @@ CommandRun RunHereWithInput(const std::vector<std::string>& words, const std::st
   return RunWith(words, false, input);
 }
 
-CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory,
-                     std::optional<long> file_size_limit) {
+namespace {
+
+// Runs the program of arguments[0] in a child with its output caught.
+CommandRun RunChild(std::vector<std::string> arguments, const std::string& directory,
+                    std::optional<long> file_size_limit, bool leak_check = true) {
   TempDir outputs;
   const std::string out_path = outputs.file("out");
   const std::string err_path = outputs.file("err");
-  std::vector<std::string> arguments = {VELDANOR_BINARY};
-  arguments.insert(arguments.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -69,13 +71,45 @@ CommandRun RunBinary(const std::vector<std::string>& words, const std::string& d
                          static_cast<rlim_t>(*file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
     }
-    ::execv(argv[0], argv.data());
+    if (!leak_check) {
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string value =
+          (options != nullptr && options[0] != '\0' ? std::string(options) + ":" : "") +
+          "detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", value.c_str(), 1);
+    }
+    ::execvp(argv[0], argv.data());
     ::_exit(123);
   }
   int status = 0;
   if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out_path),
           ReadFile(err_path)};
+}
+
+}  // namespace
+
+CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory,
+                     std::optional<long> file_size_limit) {
+  std::vector<std::string> arguments = {VELDANOR_BINARY};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  return RunChild(std::move(arguments), directory, file_size_limit);
+}
+
+std::optional<TracedRun> RunBinaryTraced(const std::vector<std::string>& strace_options,
+                                         const std::vector<std::string>& words,
+                                         const std::string& directory) {
+  TempDir logs;
+  const std::string log_path = logs.file("strace.log");
+  std::vector<std::string> arguments = {"strace", "-qq", "-o", log_path};
+  arguments.insert(arguments.end(), strace_options.begin(), strace_options.end());
+  arguments.push_back(VELDANOR_BINARY);
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  TracedRun traced{RunChild(std::move(arguments), directory, std::nullopt, false),
+                   ReadFileIfAny(log_path)};
+  // No log at all: strace is missing or may not trace here.
+  if (traced.log.empty()) return std::nullopt;
+  return traced;
 }
 
 namespace {

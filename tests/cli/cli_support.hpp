@@ -29,6 +29,17 @@ CommandRun RunHereWithInput(const std::vector<std::string>& words, const std::st
 CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory = "",
                      std::optional<long> file_size_limit = std::nullopt);
 
+// The real binary under strace with the options ({"-e", "inject=fsync:error=EIO"}), with
+// LeakSanitizer off, which cannot work under a tracer; and strace's log. None when the log is
+// empty: strace is missing, may not trace here, or saw none of the calls it traces.
+struct TracedRun {
+  CommandRun run;
+  std::string log;
+};
+std::optional<TracedRun> RunBinaryTraced(const std::vector<std::string>& strace_options,
+                                         const std::vector<std::string>& words,
+                                         const std::string& directory = "");
+
 // Every field name of the command line with the bytes that the file format gives it, and the
 // screen box that writes the same field.
 struct FieldCase {

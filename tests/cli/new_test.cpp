@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NewPlane, ::testing::ValuesIn(kLayouts));
 TEST(New, KeepsTheHolesOfASparseOriginal) {
   TempDir dir;
   const std::string from = dir.file("SPARSE.AIR");
-  const std::int64_t size = 64LL << 20;
+  const std::int64_t size = 16LL << 20;
   const std::string head = WithLayoutCode(RandomBytes(4096, 12), 4);
-  WriteSparseFile(from, {{0, head}, {32LL << 20, "middle"}}, size);
+  WriteSparseFile(from, {{0, head}, {8LL << 20, "middle"}}, size);
   struct stat original {};
   ASSERT_EQ(::stat(from.c_str(), &original), 0);
   if (original.st_blocks * 512 > size / 2) GTEST_SKIP() << "this file system keeps no holes";
@@ -97,14 +97,11 @@ TEST(New, KeepsTheHolesOfASparseOriginal) {
 
   struct stat copy {};
   ASSERT_EQ(::stat(dir.file("COPY.AIR").c_str(), &copy), 0);
-  EXPECT_EQ(copy.st_size, size);
   EXPECT_LE(copy.st_blocks, original.st_blocks);
   std::string expected_head = head;
   expected_head.replace(kReferenceFile.at(6), 12, Filled("COPY.AIR", 12));
-  const std::string made = ReadFile(dir.file("COPY.AIR"));
-  EXPECT_EQ(made.substr(0, head.size()), expected_head);
-  EXPECT_EQ(made.substr(32 << 20, 6), "middle");
-  EXPECT_EQ(made.substr(head.size(), 4096), std::string(4096, '\0'));
+  WriteSparseFile(dir.file("EXPECTED"), {{0, expected_head}, {8LL << 20, "middle"}}, size);
+  EXPECT_TRUE(SameContents(dir.file("COPY.AIR"), dir.file("EXPECTED")));
 }
 
 struct Refusal {
@@ -206,6 +203,22 @@ TEST(New, ACopyThatCannotBeWrittenLeavesNothing) {
   EXPECT_EQ(run.err, "veldanor: NEW.AIR: writing the copy: File too large\n");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"FROM.AIR"}));
   EXPECT_EQ(ReadFile(dir.file("FROM.AIR")), original);
+}
+
+// A signal that ends the command while the copy is flushed leaves no file, neither NEW nor
+// the temporary one.
+TEST(New, ASignalLeavesNothingBehind) {
+  for (const char* signal_name : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+    SCOPED_TRACE(signal_name);
+    TempDir dir;
+    WriteFile(dir.file("FROM.AIR"), WithLayoutCode(RandomBytes(3000, 15), 4));
+    const std::optional<TracedRun> traced = RunBinaryTraced(
+        {"-e", "trace=fsync", "-e", std::string("inject=fsync:signal=") + signal_name + ":when=1"},
+        {"new", dir.file("FROM.AIR"), dir.file("NEW.AIR"), "--name", "Never"});
+    if (!traced) GTEST_SKIP() << "strace cannot trace the program here";
+    EXPECT_GT(traced->run.status, 128) << traced->log << traced->run.err;  // ended by the signal
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"FROM.AIR"})) << traced->log;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/faults_support.hpp"
@@ -411,6 +412,32 @@ TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
   EXPECT_EQ(session.exit_status(), 255);
   EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
   EXPECT_TRUE(SameBytes(plane.original(), plane.now()));
+}
+
+// A file size limit that the typing reaches is a failed write ("Disk full"), not death by
+// SIGXFSZ with the terminal left in the forms' modes: no shell trap ignores the signal here.
+TEST(FileFault, AFileSizeLimitIsDiskFullInTheModuleThatWrote) {
+  PlaneDirectory plane(4, 2048, 4343);
+  PaneRecorder recorder;
+  SessionOptions options = StartIn(plane.path());
+  // The report's reader starts before the limit, which would stop its writes too.
+  options.before_program = recorder.before_program() +
+                           "; mkfifo report.pipe && { cat report.pipe >" + std::string(kStdout) +
+                           " & } && ulimit -f 0 && exec >report.pipe";
+  TmuxSession session(options);
+  ASSERT_TRUE(recorder.ready());
+  ASSERT_TRUE(OpenTheFile(session));
+  session.send_keys({"Space"});
+  ASSERT_TRUE(session.wait_for("Number of Engines"));
+  session.send_text("2");
+  ASSERT_TRUE(session.wait_exit());
+  EXPECT_EQ(session.exit_status(), 255);
+  EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
+  EXPECT_TRUE(SameBytes(plane.original(), plane.now()));
+  // The reader has written what it got once the pipe closed.
+  for (int i = 0; i < 100 && !ReportIs(plane.path() / kStdout, "Disk full", "ENGS"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(ReportIs(plane.path() / kStdout, "Disk full", "ENGS"));
 }
 
 // A value typed into a box and shown by its label, with where the label stands.

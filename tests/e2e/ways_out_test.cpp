@@ -160,15 +160,22 @@ TEST_P(SignalEnd, RestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalEnd,
-    ::testing::Values(SignalCase{"Terminate", SIGTERM, 143, {}},
-                      SignalCase{"Interrupt", SIGINT, 130, {}},
-                      SignalCase{"HangUp", SIGHUP, 129, {}},
-                      // Crashes die of the signal itself, once the terminal is usable again.
-                      SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
-                      SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
-                      // The sanitizer's own report would otherwise end it with status 1.
-                      SignalCase{
-                          "Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
+    ::testing::Values(
+        SignalCase{"Terminate", SIGTERM, 143, {}}, SignalCase{"Interrupt", SIGINT, 130, {}},
+        SignalCase{"HangUp", SIGHUP, 129, {}}, SignalCase{"User1", SIGUSR1, 128 + SIGUSR1, {}},
+        SignalCase{"User2", SIGUSR2, 128 + SIGUSR2, {}},
+        SignalCase{"Alarm", SIGALRM, 128 + SIGALRM, {}},
+        SignalCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM, {}},
+        SignalCase{"Profiling", SIGPROF, 128 + SIGPROF, {}},
+        SignalCase{"Power", SIGPWR, 128 + SIGPWR, {}},
+        SignalCase{"Poll", SIGPOLL, 128 + SIGPOLL, {}},
+        SignalCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3, {}},
+        SignalCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU, {}},
+        // Crashes die of the signal itself, once the terminal is usable again.
+        SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
+        SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
+        // The sanitizer's own report would otherwise end it with status 1.
+        SignalCase{"Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
     [](const ::testing::TestParamInfo<SignalCase>& test) { return test.param.name; });
 
 TEST(WaysOut, CtrlCEndsLikeAnInterrupt) {
