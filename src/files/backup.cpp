@@ -174,7 +174,8 @@ mode_t NewFileMode() {
 }
 
 // A name in the directory that is the same but for the letter case, which the simulator's
-// system would take for the same file.
+// system would take for the same file. Its bytes differ from the name's only in the case of
+// ASCII letters, so it is as safe to print as that name.
 std::optional<std::string> SameNameIgnoringCase(int dir, const std::string& name) {
   for (const std::string& other : ListFiles(dir, kAircraftFilePattern).names) {
     if (other != name && SameIgnoringCase(other, name)) return other;
