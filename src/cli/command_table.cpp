@@ -180,7 +180,8 @@ std::vector<Command> MakeCommands() {
        "write the values of a JSON document, all or none",
        "Writes the values of JSON (default -, standard input): what 'show --json' prints,\n"
        "or an object of names and values ({\"engine-count\": 2, \"plane-name\": \"Zed\"}).\n"
-       "Each value is checked as set checks it, before the file is touched.",
+       "get --json of one file does too. Each value is checked as set checks it, before\n"
+       "the file is touched.",
        {{"dry-run", "", "print each change as NAME OLD -> NEW and write nothing"}},
        "veldanor show SIM2.AIR --json | veldanor apply MYJET.AIR",
        1,

@@ -80,6 +80,22 @@ void ReadShown(const Json& shown, PlaneDocument& document) {
   }
 }
 
+void ReadNamesAndValues(const Json& object, PlaneDocument& document) {
+  std::set<std::string> named;
+  for (const auto& [name, value] : object.items()) {
+    if (!AddValue(document, named, name, value)) return;
+  }
+}
+
+// What get --json prints of one file: its name and an object of names and values.
+bool IsGot(const Json& object) {
+  if (!object.contains("values") || !object["values"].is_object()) return false;
+  for (const auto& [key, value] : object.items()) {
+    if (key != "file" && key != "values") return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PlaneDocument ReadPlaneDocument(std::string_view json) {
@@ -122,11 +138,10 @@ PlaneDocument ReadPlaneDocument(std::string_view json) {
     document.error = std::string(kShapes);
   } else if (parsed.contains("fields")) {
     ReadShown(parsed, document);
+  } else if (IsGot(parsed)) {
+    ReadNamesAndValues(parsed["values"], document);
   } else {
-    std::set<std::string> named;
-    for (const auto& [name, value] : parsed.items()) {
-      if (!AddValue(document, named, name, value)) break;
-    }
+    ReadNamesAndValues(parsed, document);
   }
   if (!document.ok()) document.values.clear();
   return document;

@@ -23,7 +23,8 @@ struct PlaneDocument {
 
 // What `show --json` prints (its fields' names and values; the file's name, its layout code
 // and each field's offset and bytes are those of the file it was shown from, and are not read),
-// or one object of names and values ({"engine-count": 2, "plane-name": "Zed"}). Neither the
+// or one object of names and values ({"engine-count": 2, "plane-name": "Zed"}), also as get
+// --json prints it for one file (its name and such an object as "values"). Neither the
 // names nor the values are checked here. A key that an object holds twice is
 // refused, as is a key that neither form has.
 PlaneDocument ReadPlaneDocument(std::string_view json);

@@ -160,6 +160,26 @@ TEST(Apply, WritesAPlainObjectAsSetWouldWriteIt) {
   EXPECT_EQ(ReadFile(dir.file("FROM_FILE.AIR")), expected);
 }
 
+// What get --json prints of some fields carries those fields, and only those, to another plane.
+TEST(Apply, TakesWhatGetJsonPrints) {
+  TempDir dir;
+  const std::string from = WithLayoutCode(RandomBytes(3000, 35), 3);
+  const std::string to = WithLayoutCode(RandomBytes(3000, 36), 5);
+  WriteFile(dir.file("FROM.AIR"), from);
+  WriteFile(dir.file("TO.AIR"), to);
+  const CommandRun got =
+      RunHere({"get", dir.file("FROM.AIR"), "engine-count", "plane-name", "--json"});
+  ASSERT_EQ(got.status, 0) << got.err;
+  const CommandRun run = RunHereWithInput({"apply", dir.file("TO.AIR")}, got.out);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string expected = to;
+  expected.replace(kEngineCount.at(12), 2, from.substr(kEngineCount.at(0), 2));
+  const std::string name = from.substr(kPlaneName.at(0), 30);
+  expected.replace(kPlaneName.at(12), 30,
+                   Filled(name.substr(0, name.find_last_not_of('\0') + 1), 30));
+  EXPECT_EQ(ReadFile(dir.file("TO.AIR")), expected);
+}
+
 TEST(Apply, AJsonFileThatCannotBeReadIsTrouble) {
   TempDir dir;
   WriteFile(dir.file("P.AIR"), WithLayoutCode(RandomBytes(3000, 33), 3));
