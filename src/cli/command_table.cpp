@@ -142,6 +142,55 @@ std::vector<Command> MakeCommands() {
                       [](const Invocation& call) {
                         return BackUp(call.operands.empty() ? "." : call.operands.front(), call.io);
                       }});
+  commands.push_back(
+      {"new",
+       "FROM NEW [--name TEXT]",
+       "make NEW a copy of FROM with its own reference file and name",
+       "Makes NEW, which must not exist, as a copy of FROM, the way the backup makes its copies,\n"
+       "with the reference file set to NEW's name in upper case and the plane name to TEXT.\n"
+       "NEW is a DOS name: 1 to 8 letters, digits or !#$%&'()-@^_`{}~, then .AIR.",
+       {{"name", "TEXT", "the new plane's name (plane-name), as set takes it"}},
+       "veldanor new SIM2.AIR MYJET.AIR --name 'My Jet'",
+       2,
+       2,
+       "takes FROM and NEW",
+       [](const Invocation& call) {
+         const std::optional<std::string> name =
+             call.given("name") ? std::optional(call.argument("name")) : std::nullopt;
+         return NewPlane(call.operands[0], call.operands[1], name, call.io);
+       }});
+  commands.push_back(
+      {"copy",
+       "FROM TO [NAME...]",
+       "write FROM's values into TO, all or none",
+       "Writes into TO the bytes FROM holds for each NAME, each file at its own layout; without\n"
+       "a NAME, every field but plane-name and reference-file. All or nothing, as set.",
+       {},
+       "veldanor copy SIM2.AIR MYJET.AIR engine-thrust:fs5.0a-learjet",
+       2,
+       std::nullopt,
+       "takes FROM and TO",
+       [](const Invocation& call) {
+         return CopyValues(call.operands[0], call.operands[1],
+                           {call.operands.begin() + 2, call.operands.end()}, call.io);
+       }});
+  commands.push_back(
+      {"apply",
+       "FILE [JSON | -] [--dry-run]",
+       "write the values of a JSON document, all or none",
+       "Writes the values of JSON (default -, standard input): what 'show --json' prints,\n"
+       "or an object of names and values ({\"engine-count\": 2, \"plane-name\": \"Zed\"}).\n"
+       "get --json of one file does too. Each value is checked as set checks it, before\n"
+       "the file is touched.",
+       {{"dry-run", "", "print each change as NAME OLD -> NEW and write nothing"}},
+       "veldanor show SIM2.AIR --json | veldanor apply MYJET.AIR",
+       1,
+       2,
+       "takes FILE and at most one JSON",
+       [](const Invocation& call) {
+         return ApplyValues(call.operands[0], call.operands.size() > 1 ? call.operands[1] : "-",
+                            call.given("dry-run"), call.io);
+       }});
   commands.push_back({"help",
                       "[COMMAND]",
                       "the usage, or a command's usage, options and example",

@@ -1,11 +1,13 @@
 #include "cli/commands.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -14,9 +16,12 @@
 #include "air/failure.hpp"
 #include "cli/field_names.hpp"
 #include "cli/field_writes.hpp"
+#include "cli/plane_document.hpp"
 #include "cli/values.hpp"
 #include "files/backup.hpp"
+#include "files/directories.hpp"
 #include "files/error_text.hpp"
+#include "files/names.hpp"
 #include "files/temporary_file.hpp"
 
 namespace veldanor::cli {
@@ -145,6 +150,79 @@ FieldBytes Planned(const Assignment& assignment) {
   return {assignment.field->name, field,
           air::IsText(field.kind) ? TextFieldBytes(field, assignment.bytes)
                                   : WordFieldBytes(field, assignment.value)};
+}
+
+// A field's value for a person, a text in quotes so that its blanks show.
+std::string Quoted(const air::Field& field, std::string_view bytes) {
+  const std::string shown = ShownValue(field, bytes);
+  return air::IsText(field.kind) ? "\"" + shown + "\"" : shown;
+}
+
+// A field that a file is too short for, in the words of the writing commands.
+std::string EndsBefore(std::int64_t length, std::string_view field_name) {
+  return "the file ends at byte " + std::to_string(length) + ", before " + std::string(field_name);
+}
+
+// What apply --dry-run prints: "NAME OLD -> NEW" for each field whose bytes the writes would
+// change, in their order; where two writes overlap, the later one's bytes are what the file
+// would hold. A field that ends past the file's end is refused as the writing would refuse it.
+struct Preview {
+  std::string listing;
+  std::string refusal;
+};
+Preview Changes(const air::AirFile& file, const std::vector<FieldBytes>& writes) {
+  Preview preview;
+  std::vector<std::int64_t> offsets;
+  const std::int64_t length = file.size();
+  for (const FieldBytes& write : writes) {
+    offsets.push_back(air::FieldOffset(file, write.field));
+    if (offsets.back() + static_cast<std::int64_t>(write.bytes.size()) > length) {
+      preview.refusal = EndsBefore(length, write.name);
+      return preview;
+    }
+  }
+  for (std::size_t w = 0; w < writes.size(); ++w) {
+    const std::string before = file.read_text(offsets[w], static_cast<int>(writes[w].bytes.size()));
+    std::string after = before;
+    for (std::size_t o = 0; o < writes.size(); ++o) {
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::int64_t at = offsets[w] + static_cast<std::int64_t>(i) - offsets[o];
+        if (at >= 0 && at < static_cast<std::int64_t>(writes[o].bytes.size())) {
+          after[i] = writes[o].bytes[static_cast<std::size_t>(at)];
+        }
+      }
+    }
+    if (after == before) continue;
+    preview.listing += writes[w].name + " " + Quoted(writes[w].field, before) + " -> " +
+                       Quoted(writes[w].field, after) + "\n";
+  }
+  return preview;
+}
+
+// All of a file or of standard input ("-"); empty with the reason in `error` when it cannot
+// be read.
+std::string ReadInput(const std::string& name, std::istream& in, std::string& error) {
+  std::string text;
+  if (name == "-") {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) error = files::ErrorText(EIO);
+    return text;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = files::ErrorText(errno);
+    return text;
+  }
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = files::ErrorText(errno);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  files::CloseKeepingErrno(fd);
+  return text;
 }
 
 }  // namespace
@@ -437,6 +515,157 @@ int BackUp(const std::string& directory, Output io) {
   }
   io.out << listing;
   return result.all_copied() ? kSuccess : kFailed;
+}
+
+int NewPlane(const std::string& from_name, const std::string& made_name,
+             const std::optional<std::string>& plane_name, Output io) {
+  const std::size_t slash = made_name.rfind('/');
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : made_name.substr(0, slash);
+  const std::string base = slash == std::string::npos ? made_name : made_name.substr(slash + 1);
+  if (!files::IsDosAircraftName(base)) {
+    Complain(io, made_name,
+             "not a name the simulator takes: 1 to 8 letters, digits or !#$%&'()-@^_`{}~, "
+             "then .AIR");
+    return kTrouble;
+  }
+  // The simulator looks for a reference file, which should be the plane's own file name.
+  std::string reference = base;
+  for (char& ch : reference) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::vector<std::string> arguments = {"reference-file=" + reference};
+  if (plane_name) arguments.push_back("plane-name=" + *plane_name);
+  std::vector<Assignment> assignments;
+  for (const std::string& argument : arguments) {
+    std::optional<Assignment> checked = Check(argument, io);
+    if (!checked) return kTrouble;
+    assignments.push_back(std::move(*checked));
+  }
+
+  air::AirFile from;
+  if (!Open(from, from_name, air::OpenMode::ReadExisting, io)) return kTrouble;
+  std::vector<files::Patch> patches;
+  try {
+    for (const Assignment& assignment : assignments) {
+      files::Patch patch{air::FieldOffset(from, assignment.field->field),
+                         Planned(assignment).bytes};
+      if (patch.offset + static_cast<std::int64_t>(patch.bytes.size()) > from.size()) {
+        Complain(io, from_name, EndsBefore(from.size(), assignment.field->name));
+        return kTrouble;
+      }
+      patches.push_back(std::move(patch));
+    }
+  } catch (const air::Failure& failure) {
+    Complain(io, from_name, Reason(failure));
+    return kTrouble;
+  }
+  files::RemoveTemporaryFileOnSignals();
+  const files::NewFile made = files::CopyToNewFile(from.descriptor(), directory, base, patches);
+  if (made.made) return kSuccess;
+  Complain(io, made_name, made.reason);
+  return made.refused ? kTrouble : kFailed;
+}
+
+int CopyValues(const std::string& from_name, const std::string& to_name,
+               const std::vector<std::string>& names, Output io) {
+  std::vector<const NamedField*> fields;
+  bool refused = false;
+  for (const std::string& name : names) {
+    fields.push_back(FindField(name));
+    if (fields.back() == nullptr) {
+      Complain(io, name, kNoSuchField);
+      refused = true;
+    }
+  }
+  if (refused) return kTrouble;
+  if (names.empty()) {
+    // A variant keeps its own name and reference file.
+    for (const NamedField& named : NamedFields()) {
+      if (named.name != "plane-name" && named.name != "reference-file") fields.push_back(&named);
+    }
+  }
+  air::AirFile from;
+  air::AirFile to;
+  if (!Open(from, from_name, air::OpenMode::ReadExisting, io) ||
+      !Open(to, to_name, air::OpenMode::UpdateExisting, io)) {
+    return kTrouble;
+  }
+  std::vector<FieldBytes> writes;
+  try {
+    for (const NamedField* field : fields) {
+      // Read at FROM's layout here, written at TO's by WriteFields: the two may differ.
+      const int extent = air::Extent(field->field);
+      std::string bytes = from.read_text(air::FieldOffset(from, field->field), extent);
+      if (bytes.size() < static_cast<std::size_t>(extent)) {
+        Complain(io, from_name, EndsBefore(from.size(), field->name));
+        return kTrouble;
+      }
+      writes.push_back({field->name, field->field, std::move(bytes)});
+    }
+  } catch (const air::Failure& failure) {
+    Complain(io, from_name, Reason(failure));
+    return kTrouble;
+  }
+  if (refused) return kTrouble;
+  return WriteFields(to, to_name, writes, io);
+}
+
+int ApplyValues(const std::string& file_name, const std::string& json_name, bool dry_run,
+                Output io) {
+  const std::string source = json_name == "-" ? "standard input" : json_name;
+  std::string error;
+  const std::string json = ReadInput(json_name, io.in, error);
+  if (!error.empty()) {
+    Complain(io, source, error);
+    return kTrouble;
+  }
+  const PlaneDocument document = ReadPlaneDocument(json);
+  if (!document.ok()) {
+    Complain(io, source, document.error);
+    return kTrouble;
+  }
+  // Every value is checked as set checks it before the file is touched at all.
+  std::vector<Assignment> assignments;
+  bool refused = false;
+  for (const DocumentValue& value : document.values) {
+    const NamedField* field = FindField(value.name);
+    if (field == nullptr) {
+      Complain(io, value.name, kNoSuchField);
+      refused = true;
+    } else if (value.kind == DocumentValue::Kind::Other ||
+               (air::IsText(field->field.kind) && value.kind != DocumentValue::Kind::String)) {
+      Complain(io, value.name + "=" + value.value,
+               air::IsText(field->field.kind) ? "a text is given as a JSON string"
+                                              : "a number is given as a JSON number or string");
+      refused = true;
+    } else if (std::optional<Assignment> checked = Check(value.name + "=" + value.value, io)) {
+      assignments.push_back(std::move(*checked));
+    } else {
+      refused = true;
+    }
+  }
+  if (refused) return kTrouble;
+
+  air::AirFile file;
+  if (!Open(file, file_name, dry_run ? air::OpenMode::ReadExisting : air::OpenMode::UpdateExisting,
+            io)) {
+    return kTrouble;
+  }
+  std::vector<FieldBytes> writes;
+  for (const Assignment& assignment : assignments) writes.push_back(Planned(assignment));
+  if (!dry_run) return WriteFields(file, file_name, writes, io);
+  try {
+    const Preview preview = Changes(file, writes);
+    if (!preview.refusal.empty()) {
+      Complain(io, file_name, preview.refusal);
+      return kTrouble;
+    }
+    io.out << preview.listing;
+  } catch (const air::Failure& failure) {
+    Complain(io, file_name, Reason(failure));
+    return kTrouble;
+  }
+  return kSuccess;
 }
 
 }  // namespace veldanor::cli

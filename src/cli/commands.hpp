@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@ struct Output {
   // Whether each is a terminal, where names are shown with more of their characters escaped.
   bool out_terminal = false;
   bool err_terminal = false;
+  std::istream& in = std::cin;  // what apply reads when given no JSON file
 };
 
 // What a listing of fields holds, and how it is written.
@@ -40,5 +42,12 @@ int SetValues(const std::string& file, const std::vector<std::string>& assignmen
 int DiffFiles(const std::string& first, const std::string& second, const Listing& listing,
               Output io);
 int BackUp(const std::string& directory, Output io);
+// new, copy and apply: a variant of a plane, values carried from one to another, values read
+// from JSON ("-" for standard input). copy and apply write all of their fields or none.
+int NewPlane(const std::string& from, const std::string& made,
+             const std::optional<std::string>& plane_name, Output io);
+int CopyValues(const std::string& from, const std::string& to,
+               const std::vector<std::string>& names, Output io);
+int ApplyValues(const std::string& file, const std::string& json, bool dry_run, Output io);
 
 }  // namespace veldanor::cli

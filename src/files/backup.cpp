@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "files/directories.hpp"
 #include "files/error_text.hpp"
@@ -26,8 +27,10 @@ constexpr off_t kKernelChunk = 16 * 1024 * 1024;
 // Which step of a copy failed and why.
 struct CopyError {
   std::string reason;
-  void set(std::string_view step, int error_number) {
-    reason = std::string(step) + ": " + ErrorText(error_number);
+  int error_number = 0;
+  void set(std::string_view step, int error) {
+    reason = std::string(step) + ": " + ErrorText(error);
+    error_number = error;
   }
 };
 
@@ -95,9 +98,53 @@ bool CopyContents(int from, int to, off_t size, char* buffer, CopyError& error) 
   return true;
 }
 
-// One file, copied into a fresh temporary file that is flushed to disk and only then renamed
-// over the copy's name, so that an older copy is either kept whole or replaced by a whole one.
-// The original is opened without waiting, so that a pipe put in its place since the listing
+// What a copy gets besides the original's bytes.
+struct CopyDetails {
+  mode_t mode;                     // its permission bits
+  std::span<const Patch> patches;  // written over the copied bytes
+  bool replace;                    // whether it may take the place of a file of its name
+};
+
+// The original's `size` bytes, copied into a fresh temporary file that is flushed to disk and
+// only then renamed to the copy's name, so that an older copy is either kept whole or replaced
+// by a whole one, and a new file is never seen half made.
+bool CopyInto(int original, off_t size, int dir, const std::string& copy_name,
+              const CopyDetails& details, char* buffer, CopyError& error) {
+  TemporaryFile copy(dir);
+  if (!copy.create()) {
+    error.set("creating the copy", errno);
+    return false;
+  }
+  if (!CopyContents(original, copy.file.get(), size, buffer, error)) return false;
+  for (const Patch& patch : details.patches) {
+    const WriteOutcome written = WriteAllAt(copy.file.get(), patch.bytes.data(), patch.bytes.size(),
+                                            static_cast<off_t>(patch.offset));
+    if (!written.complete()) {
+      error.set("writing the copy", written.error);
+      return false;
+    }
+  }
+  if (::fchmod(copy.file.get(), details.mode) != 0) {
+    error.set("setting the copy's permissions", errno);
+    return false;
+  }
+  if (::fsync(copy.file.get()) != 0) {
+    error.set("writing the copy", errno);
+    return false;
+  }
+  if (copy.file.close() != 0) {
+    error.set("writing the copy", errno);
+    return false;
+  }
+  if (!copy.rename_to(copy_name, details.replace)) {
+    error.set(details.replace ? "replacing the old copy" : "naming the copy", errno);
+    return false;
+  }
+  return true;
+}
+
+// One file of the backup, with the original's permissions, in place of its older copy. The
+// original is opened without waiting, so that a pipe put in its place since the listing
 // cannot hold the program up; it is then refused as not a regular file.
 bool CopyOne(int dir, const std::string& name, const std::string& copy_name, char* buffer,
              CopyError& error) {
@@ -115,30 +162,25 @@ bool CopyOne(int dir, const std::string& name, const std::string& copy_name, cha
     error.reason = "opening the original: Not a regular file";
     return false;
   }
+  return CopyInto(original.get(), status.st_size, dir, copy_name, {status.st_mode & 0777, {}, true},
+                  buffer, error);
+}
 
-  TemporaryFile copy(dir);
-  if (!copy.create()) {
-    error.set("creating the copy", errno);
-    return false;
+// The permission bits that a file made now gets: all the umask lets through.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A name in the directory that is the same but for the letter case, which the simulator's
+// system would take for the same file. Its bytes differ from the name's only in the case of
+// ASCII letters, so it is as safe to print as that name.
+std::optional<std::string> SameNameIgnoringCase(int dir, const std::string& name) {
+  for (const std::string& other : ListFiles(dir, kAircraftFilePattern).names) {
+    if (other != name && SameIgnoringCase(other, name)) return other;
   }
-  if (!CopyContents(original.get(), copy.file.get(), status.st_size, buffer, error)) return false;
-  if (::fchmod(copy.file.get(), status.st_mode & 0777) != 0) {
-    error.set("setting the copy's permissions", errno);
-    return false;
-  }
-  if (::fsync(copy.file.get()) != 0) {
-    error.set("writing the copy", errno);
-    return false;
-  }
-  if (copy.file.close() != 0) {
-    error.set("writing the copy", errno);
-    return false;
-  }
-  if (!copy.rename_to(copy_name)) {
-    error.set("replacing the old copy", errno);
-    return false;
-  }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -160,6 +202,41 @@ std::string BackupName(std::string_view name) {
     copy[ext + i] = upper ? static_cast<char>(kTo[i] - 'a' + 'A') : kTo[i];
   }
   return copy;
+}
+
+NewFile CopyToNewFile(int original, const std::string& directory, const std::string& name,
+                      std::span<const Patch> patches) {
+  NewFile result;
+  Descriptor dir(OpenDirectory(directory, O_RDONLY));
+  struct stat status {};
+  if (dir.get() < 0) {
+    result.reason = "its directory: " + ErrorText(errno);
+  } else if (::fstatat(dir.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    result.reason = ErrorText(EEXIST);
+  } else if (errno != ENOENT) {
+    result.reason = ErrorText(errno);
+  } else if (const auto other = SameNameIgnoringCase(dir.get(), name)) {
+    result.reason = "the same name as " + *other + " but for the letter case";
+  }
+  if (!result.reason.empty()) {
+    result.refused = true;
+    return result;
+  }
+  if (::fstat(original, &status) != 0) {
+    result.reason = "reading the original: " + ErrorText(errno);
+    return result;
+  }
+  const auto buffer = std::make_unique<char[]>(kBufferSize);
+  CopyError error;
+  result.made = CopyInto(original, status.st_size, dir.get(), name, {NewFileMode(), patches, false},
+                         buffer.get(), error);
+  if (result.made) {
+    ::fsync(dir.get());
+  } else {
+    result.refused = error.error_number == EEXIST;  // the name was taken meanwhile
+    result.reason = std::move(error.reason);
+  }
+  return result;
 }
 
 BackupResult BackUpAirFiles(const std::string& directory) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -78,11 +79,24 @@ bool TemporaryFile::create() {
   return false;
 }
 
-bool TemporaryFile::rename_to(const std::string& name) {
+bool TemporaryFile::rename_to(const std::string& name, bool replace) {
   const SignalsHeld held;
-  if (::renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0) return false;
+  if (replace ? ::renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0
+              : !rename_without_replacing(name)) {
+    return false;
+  }
   Forget();
   name_.clear();
+  return true;
+}
+
+// A file system that cannot rename without replacing takes a second name for the file
+// instead, which fails just the same on a name that is taken, and drops the first.
+bool TemporaryFile::rename_without_replacing(const std::string& name) const {
+  if (::renameat2(dir_, name_.c_str(), dir_, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(dir_, name_.c_str(), dir_, name.c_str(), 0) != 0) return false;
+  ::unlinkat(dir_, name_.c_str(), 0);
   return true;
 }
 

@@ -22,12 +22,15 @@ class TemporaryFile {
   // it never lands on a file of the user's. False with errno set when it cannot.
   bool create();
   // Renames it to the name in the same directory; then there is nothing left to remove.
-  // False with errno set when the rename fails.
-  bool rename_to(const std::string& name);
+  // False with errno set when the rename fails. Without `replace`, a name that is taken fails
+  // with EEXIST and keeps what it names.
+  bool rename_to(const std::string& name, bool replace = true);
 
   Descriptor file;
 
  private:
+  bool rename_without_replacing(const std::string& name) const;
+
   int dir_;
   std::string name_;
 };

@@ -90,9 +90,9 @@ TEST(Backup, AFileSizeLimitFailsTheCopyAndLeavesNoTemporaryFile) {
   WriteFile(dir.file("SMALL.AIR"), "small");
   const CommandRun run = RunBinary({"backup", "."}, dir.path(), 1000);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
-            "BIG.AIR    BIG.OLD    NOT COPIED: writing the copy: File too large\n"
-            "SMALL.AIR  SMALL.OLD  copied\n");
+  EXPECT_EQ(run.out, "SMALL.AIR  SMALL.OLD  copied\n");
+  EXPECT_EQ(run.err,
+            "veldanor: BIG.AIR: NOT COPIED to BIG.OLD: writing the copy: File too large\n");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"BIG.AIR", "SMALL.AIR", "SMALL.OLD"}));
 }
 

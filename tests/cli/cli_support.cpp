@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
+#include "air/file_calls.hpp"
 #include "cli/command_line.hpp"
 #include "support/files.hpp"
 
@@ -18,14 +20,27 @@ namespace veldanor::testing {
 
 using screens::FormId;
 
-CommandRun RunHere(const std::vector<std::string>& words, bool terminal) {
+namespace {
+
+CommandRun RunWith(const std::vector<std::string>& words, bool terminal, const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
+  std::istringstream in(input);
   std::vector<std::string> arguments = {"veldanor"};
   arguments.insert(arguments.end(), words.begin(), words.end());
-  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, terminal, terminal});
+  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, terminal, terminal, in});
   // A start of the editor reads as -1: these tests only run commands.
   return {launch.exit_status.value_or(-1), out.str(), err.str()};
+}
+
+}  // namespace
+
+CommandRun RunHere(const std::vector<std::string>& words, bool terminal) {
+  return RunWith(words, terminal, "");
+}
+
+CommandRun RunHereWithInput(const std::vector<std::string>& words, const std::string& input) {
+  return RunWith(words, false, input);
 }
 
 namespace {
@@ -95,6 +110,35 @@ std::optional<TracedRun> RunBinaryTraced(const std::vector<std::string>& strace_
   // No log at all: strace is missing or may not trace here.
   if (traced.log.empty()) return std::nullopt;
   return traced;
+}
+
+namespace {
+
+int g_failing_write = 0;
+int g_writes = 0;
+air::FileCalls g_saved_calls;
+
+ssize_t FailingPwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+  if (++g_writes == g_failing_write) {
+    errno = EIO;
+    return -1;
+  }
+  return ::pwrite(fd, buffer, count, offset);
+}
+
+}  // namespace
+
+FailingWrite::FailingWrite(int nth) {
+  g_failing_write = nth;
+  g_writes = 0;
+  g_saved_calls = air::CurrentFileCalls();
+  air::CurrentFileCalls().pwrite = FailingPwrite;
+}
+
+FailingWrite::~FailingWrite() { air::CurrentFileCalls() = g_saved_calls; }
+
+std::string Filled(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), '\0');
 }
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }

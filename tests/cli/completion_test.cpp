@@ -62,17 +62,19 @@ TEST(Completion, OffersCommandsOptionsFilesBackupsFieldNamesAndPlanes) {
   ASSERT_EQ(::mkdir(dir.file("planes").c_str(), 0755), 0);
 
   WriteFile(dir.file("SIM1.OLD"), "");
+  WriteFile(dir.file("values.json"), "");
 
   const struct {
     std::string line;
     std::set<std::string> offered;
   } kCases[] = {
       {"veldanor ",
-       {"fields", "get", "show", "set", "diff", "backup", "help", "SIM1.AIR", "sim2.air",
-        "planes"}},  // the editor opens no .OLD file
+       {"fields", "get", "show", "set", "diff", "backup", "new", "copy", "apply", "help",
+        "SIM1.AIR", "sim2.air", "planes"}},  // the editor opens no .OLD file
       {"veldanor s", {"show", "set", "sim2.air"}},
       {"veldanor --v", {"--version"}},
-      {"veldanor help ", {"fields", "get", "show", "set", "diff", "backup", "help"}},
+      {"veldanor help ",
+       {"fields", "get", "show", "set", "diff", "backup", "new", "copy", "apply", "help"}},
       {"veldanor help s", {"show", "set"}},
       {"veldanor show S", {"SIM1.AIR", "SIM1.OLD"}},
       {"veldanor show SIM1.AIR S", {"SIM1.AIR", "SIM1.OLD"}},  // several files
@@ -92,6 +94,21 @@ TEST(Completion, OffersCommandsOptionsFilesBackupsFieldNamesAndPlanes) {
       {"veldanor diff SIM1.AIR s", {"sim2.air"}},
       {"veldanor diff SIM1.AIR SIM1.", {"SIM1.AIR", "SIM1.OLD"}},
       {"veldanor diff SIM1.AIR SIM1.OLD ", {}},
+      {"veldanor n", {"new"}},
+      {"veldanor new S", {"SIM1.AIR", "SIM1.OLD"}},
+      {"veldanor new SIM1.AIR ", {"planes"}},
+      {"veldanor new SIM1.AIR --", {"--name", "--help"}},
+      {"veldanor new SIM1.AIR --name ", {}},
+      {"veldanor new SIM1.AIR --name My", {}},
+      {"veldanor new SIM1.AIR --name 'My' p", {"planes"}},
+      {"veldanor c", {"copy"}},
+      {"veldanor copy S", {"SIM1.AIR", "SIM1.OLD"}},
+      {"veldanor copy SIM1.AIR s", {"sim2.air"}},
+      {"veldanor copy SIM1.AIR sim2.air dry-", {"dry-weight"}},
+      {"veldanor a", {"apply"}},
+      {"veldanor apply s", {"sim2.air"}},
+      {"veldanor apply sim2.air ", {"-", "planes", "values.json"}},
+      {"veldanor apply sim2.air --d", {"--dry-run"}},
       {"veldanor backup p", {"planes"}},
       {"veldanor fields ", {}},
   };
