@@ -355,7 +355,8 @@ TEST(UndoOutsideChanges, AGrownFileRewrittenByAnotherProgramIsNotCut) {
   } kOutside[] = {
       {"field_rewritten", 5, "changed outside the editor: not undone", false},
       {"field_as_typed", 3,
-       "undone: Number of Engines 3 -> 0 (the file's length changed outside the editor: kept)", true},
+       "undone: Number of Engines 3 -> 0 (the file's length changed outside the editor: kept)",
+       true},
   };
   for (const auto& c : kOutside) {
     SCOPED_TRACE(c.what);
