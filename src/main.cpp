@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/open_from_start.hpp"
 #include "app/program.hpp"
 #include "app/program_exit.hpp"
 #include "app/status_line.hpp"
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
-#include "cli/start.hpp"
 #include "files/backup.hpp"
 #include "forms/screen.hpp"
 #include "terminal/key_reader.hpp"
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
 
   try {
     program.start();
-    if (!launch.open_file.empty()) cli::OpenFromStartScreen(program, launch.open_file);
+    if (!launch.open_file.empty()) app::OpenFromStartScreen(program, launch.open_file);
     for (;;) {
       program.app.refresh();
       // Woken when the status line's message is due to go.

@@ -1,11 +1,11 @@
-#include "cli/start.hpp"
+#include "app/open_from_start.hpp"
 
 #include "forms/controls.hpp"
 #include "forms/events.hpp"
 
-namespace veldanor::cli {
+namespace veldanor::app {
 
-void OpenFromStartScreen(app::Program& program, const std::string& name) {
+void OpenFromStartScreen(Program& program, const std::string& name) {
   forms::Form& start = program.screens.form(screens::FormId::Testform);
   forms::FileList& files = start.file_list("File1");
   for (int entry = 0; entry < files.count(); ++entry) {
@@ -20,4 +20,4 @@ void OpenFromStartScreen(app::Program& program, const std::string& name) {
   files.set_path(files.path());
 }
 
-}  // namespace veldanor::cli
+}  // namespace veldanor::app
