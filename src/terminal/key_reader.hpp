@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "terminal/key_decoder.hpp"
 
@@ -33,7 +34,9 @@ class KeyReader {
   // `fd` stays the caller's; it must be in a mode without canonical input.
   KeyReader(int fd, KeyDecoder decoder,
             std::chrono::milliseconds escape_delay = EscapeDelayFromEnvironment())
-      : fd_(fd), decoder_(decoder), escape_delay_(static_cast<int>(escape_delay.count())) {}
+      : fd_(fd),
+        decoder_(std::move(decoder)),
+        escape_delay_(static_cast<int>(escape_delay.count())) {}
 
   // Blocks until the next input; nullopt when `wake` (a descriptor, -1 for none) becomes
   // readable first, when the terminal has gone (gone() then says so), or when no input began
