@@ -22,11 +22,12 @@
 #include "air/failure.hpp"
 #include "forms/application.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "fuzz_check.hpp"
+#include "text/cp437.hpp"
 
 namespace forms = veldanor::forms;
+namespace text = veldanor::text;
 using forms::ControlKind;
 using forms::Key;
 
@@ -245,7 +246,7 @@ forms::KeyEvent KeyFrom(FuzzedDataProvider& in) {
     case 1:
       return forms::Type(in.ConsumeIntegralInRange<char32_t>(0x20, 0x7E));
     case 2:
-      return forms::Type(forms::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>()));
+      return forms::Type(text::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>()));
     default:
       return forms::Type(in.ConsumeIntegral<char32_t>());
   }

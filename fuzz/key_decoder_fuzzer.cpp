@@ -17,14 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "terminal/key_decoder.hpp"
+#include "text/utf8.hpp"
 
-using veldanor::forms::AppendUtf8;
 using veldanor::forms::Key;
 using veldanor::forms::KeyDecoder;
 using veldanor::forms::TerminalInput;
+using veldanor::text::AppendUtf8;
 
 namespace {
 

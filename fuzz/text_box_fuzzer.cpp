@@ -15,11 +15,12 @@
 
 #include "forms/application.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "fuzz_check.hpp"
+#include "text/cp437.hpp"
 
 namespace forms = veldanor::forms;
+namespace text = veldanor::text;
 using forms::Key;
 using forms::TextBox;
 
@@ -44,10 +45,10 @@ char32_t TypedCharacter(FuzzedDataProvider& in) {
     case 1:
       return in.ConsumeIntegralInRange<char32_t>(0x20, 0x7E);
     case 2:
-      return forms::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>());
+      return text::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>());
     case 3: {
       // What makes and breaks lines: CR, LF and the blank that a row wraps after.
-      const char32_t kLineGlyphs[] = {forms::Cp437Glyph(0x0D), forms::Cp437Glyph(0x0A), U' '};
+      const char32_t kLineGlyphs[] = {text::Cp437Glyph(0x0D), text::Cp437Glyph(0x0A), U' '};
       return kLineGlyphs[in.ConsumeIntegralInRange<std::size_t>(0, 2)];
     }
     case 4:
@@ -197,7 +198,7 @@ struct Harness {
         std::string bytes;
         if (event.key == Key::Enter) {
           if (t.multi_line) bytes = "\r\n";
-        } else if (auto byte = forms::Cp437Byte(event.ch)) {
+        } else if (auto byte = text::Cp437Byte(event.ch)) {
           bytes.assign(1, static_cast<char>(*byte));
         }
         if (bytes.empty()) {

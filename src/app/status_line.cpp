@@ -2,8 +2,8 @@
 
 #include "files/directories.hpp"
 #include "files/error_text.hpp"
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
+#include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::app {
 
@@ -45,8 +45,8 @@ std::string ReadOnlyNote(Program& program) {
     return {};
   // Drawn as every name is: no control byte of a file name reaches the terminal.
   std::string path;
-  for (const char32_t glyph : forms::SanitizedName(OpenFilePath(program)))
-    forms::AppendUtf8(path, glyph);
+  for (const char32_t glyph : text::SanitizedName(OpenFilePath(program)))
+    text::AppendUtf8(path, glyph);
   return "veldanor: " + path +
          ": opened for reading only: " + files::ErrorText(file.write_refusal());
 }

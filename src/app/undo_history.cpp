@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::app {
 
@@ -43,7 +43,7 @@ std::u32string Glyphs(std::string_view bytes) {
       ++i;
       continue;
     }
-    glyphs += forms::Cp437Glyph(static_cast<std::uint8_t>(bytes[i]));
+    glyphs += text::Cp437Glyph(static_cast<std::uint8_t>(bytes[i]));
   }
   return glyphs;
 }
@@ -60,7 +60,7 @@ std::pair<std::string, std::string> AroundTheChange(std::string_view from, std::
           : parts - kBeforeTheChange;
   const auto shown = [start](const std::u32string& text) {
     std::string out = start > 0 ? "\"..." : "\"";
-    out += forms::Utf8(
+    out += text::Utf8(
         std::u32string_view(text).substr(std::min(start, text.size()), kShownCharacters));
     out += start + kShownCharacters < text.size() ? "...\"" : "\"";
     return out;

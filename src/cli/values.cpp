@@ -1,8 +1,9 @@
 #include "cli/values.hpp"
 
 #include "air/conversions.hpp"
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
+#include "text/cell.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::cli {
 
@@ -49,7 +50,7 @@ bool IsDigitOf(char ch, int base) {
 
 // The character that begins at the position, whole, for a message.
 std::string CharacterAt(std::string_view text, std::size_t pos) {
-  const forms::Decoded decoded = forms::DecodeUtf8(text, pos);
+  const text::Decoded decoded = text::DecodeUtf8(text, pos);
   return PrintableName(text.substr(pos, decoded.length == 0 ? 1 : decoded.length), true);
 }
 
@@ -128,7 +129,7 @@ std::string ShownText(std::string_view bytes) {
     if (byte < 0x20 || byte == 0x7F || EscapeAt(bytes, i)) {
       AppendEscape(out, byte);
     } else {
-      forms::AppendUtf8(out, forms::Cp437Glyph(byte));
+      text::AppendUtf8(out, text::Cp437Glyph(byte));
     }
   }
   return out;
@@ -142,15 +143,15 @@ TextBytes EncodeText(std::string_view utf8) {
       i += 4;
       continue;
     }
-    const forms::Decoded decoded = forms::DecodeUtf8(utf8, i);
+    const text::Decoded decoded = text::DecodeUtf8(utf8, i);
     if (decoded.length == 0) return {{}, "not UTF-8 text (write a raw byte as \\xNN)"};
-    const auto byte = forms::Cp437Byte(decoded.cp);
+    const auto byte = text::Cp437Byte(decoded.cp);
     if (!byte) {
       // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "'" + string.
       std::string error;
-      if (!forms::IsControl(decoded.cp) && !IsInvisibleFormat(decoded.cp)) {
+      if (!text::IsControl(decoded.cp) && !IsInvisibleFormat(decoded.cp)) {
         error += '\'';
-        error += forms::Utf8(decoded.cp);
+        error += text::Utf8(decoded.cp);
         error += "' ";
       }
       error += "(";
@@ -182,8 +183,8 @@ bool IsInvisibleFormat(char32_t cp) {
 std::string PrintableName(std::string_view raw, bool terminal) {
   std::string out;
   for (std::size_t i = 0; i < raw.size();) {
-    const forms::Decoded decoded = forms::DecodeUtf8(raw, i);
-    if (decoded.length == 0 || forms::IsControl(decoded.cp) ||
+    const text::Decoded decoded = text::DecodeUtf8(raw, i);
+    if (decoded.length == 0 || text::IsControl(decoded.cp) ||
         (terminal && IsInvisibleFormat(decoded.cp))) {
       const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
       for (std::size_t k = 0; k < length; ++k) {
@@ -219,7 +220,7 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-std::size_t Characters(std::string_view text) { return forms::DecodeUtf8Text(text).size(); }
+std::size_t Characters(std::string_view text) { return text::DecodeUtf8Text(text).size(); }
 
 std::string PadRight(std::string text, std::size_t width) {
   const std::size_t characters = Characters(text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/utf8.hpp"  // the grid's text comes and goes as UTF-8
+#include "text/utf8.hpp"  // the grid's text comes and goes as UTF-8
 
 namespace veldanor::forms {
 
@@ -22,7 +22,7 @@ struct Colours {
 };
 
 // One character cell. The glyph is a Unicode code point that is safe to draw in one cell
-// (DrawableInCell); file bytes arrive here already mapped from code page 437.
+// (text::DrawableInCell); file bytes arrive here already mapped from code page 437.
 struct Cell {
   char32_t glyph = U' ';
   Colours colours{};

@@ -6,9 +6,9 @@
 #include "forms/application.hpp"
 #include "forms/drawing.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/text_layout.hpp"
-#include "forms/utf8.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -97,9 +97,9 @@ bool TextBox::key(const KeyEvent& event) {
 
   switch (event.key) {
     case Key::Character: {
-      auto byte = Cp437Byte(event.ch);
+      auto byte = text::Cp437Byte(event.ch);
       if (!byte) {
-        refuse("'" + Utf8(event.ch) + "' cannot be written: the file has no byte for it");
+        refuse("'" + text::Utf8(event.ch) + "' cannot be written: the file has no byte for it");
         return true;
       }
       put_at_cursor(std::string(1, static_cast<char>(*byte)), !insert);
@@ -202,7 +202,7 @@ void TextBox::draw(Screen& screen, int top, int left, bool focused) const {
     for (int i = 0; i < cols; ++i) {
       std::size_t pos = first_visible_ + static_cast<std::size_t>(i);
       if (pos >= text_.size()) break;
-      screen.put(tr, tc + i, Cp437Glyph(static_cast<std::uint8_t>(text_[pos])), colours);
+      screen.put(tr, tc + i, text::Cp437Glyph(static_cast<std::uint8_t>(text_[pos])), colours);
     }
     return;
   }
@@ -213,7 +213,7 @@ void TextBox::draw(Screen& screen, int top, int left, bool focused) const {
     const LineSpan& s = spans[line];
     for (std::size_t p = s.start; p < s.end && static_cast<int>(p - s.start) < cols; ++p)
       screen.put(tr + r, tc + static_cast<int>(p - s.start),
-                 Cp437Glyph(static_cast<std::uint8_t>(text_[p])), colours);
+                 text::Cp437Glyph(static_cast<std::uint8_t>(text_[p])), colours);
   }
 }
 

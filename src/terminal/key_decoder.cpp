@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -165,7 +165,8 @@ void KeyDecoder::take(unsigned char byte) {
       } else if (byte >= 0x30 && byte <= 0x7E) {
         state_ = State::Ground;
         emit_other();  // Alt with a key, as terminals send it
-      } else if (byte >= 0x80 && encoding_ == Encoding::Utf8 && Utf8SequenceLength(byte) > 0) {
+      } else if (byte >= 0x80 && encoding_ == Encoding::Utf8 &&
+                 text::Utf8SequenceLength(byte) > 0) {
         ground(byte);  // Alt with a character beyond ASCII, read whole
         alt_ = true;
       } else if (byte >= 0xA0 && encoding_ == Encoding::EightBit) {
@@ -218,7 +219,7 @@ void KeyDecoder::take(unsigned char byte) {
       if (sequence_.size() == kOldMouseBytes) finish_old_mouse();
       return;
     case State::Utf8:
-      if (!IsUtf8Continuation(byte)) {
+      if (!text::IsUtf8Continuation(byte)) {
         state_ = State::Ground;
         utf8_.clear();
         emit_other();  // a character cut short
@@ -229,7 +230,8 @@ void KeyDecoder::take(unsigned char byte) {
       if (utf8_.size() < utf8_length_) return;
       state_ = State::Ground;
       // Overlong forms, surrogates and code points beyond Unicode are no characters.
-      if (const Decoded decoded = DecodeUtf8(utf8_, 0); decoded.length != utf8_.size() || alt_) {
+      if (const text::Decoded decoded = text::DecodeUtf8(utf8_, 0);
+          decoded.length != utf8_.size() || alt_) {
         emit_other();
       } else if (IsC1(decoded.cp)) {
         c1_control(decoded.cp);
@@ -266,7 +268,7 @@ void KeyDecoder::ground(unsigned char byte) {
     }
     return;
   }
-  utf8_length_ = Utf8SequenceLength(byte);
+  utf8_length_ = text::Utf8SequenceLength(byte);
   if (utf8_length_ == 0) {
     emit_other();  // a continuation byte out of place, or no UTF-8 at all
     return;

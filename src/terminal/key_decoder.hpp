@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "forms/events.hpp"
-#include "forms/glyphs.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::forms {
 
@@ -47,7 +47,7 @@ inline std::optional<KeyEvent> CharacterKey(char32_t ch) {
     default:
       break;
   }
-  if (IsControl(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
+  if (text::IsControl(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
   return Type(ch);
 }
 

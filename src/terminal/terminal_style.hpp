@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "forms/events.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "forms/text_layout.hpp"
-#include "forms/utf8.hpp"
 #include "forms/viewport.hpp"
+#include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -109,7 +109,7 @@ inline CellStyle StyleFor(const Cell& cell, ColourDepth depth, bool unicode_line
 // whatever the cell holds). Without a UTF-8 locale only ASCII can be written, so frames become
 // '+', '-' and '|', arrows and triangles '<', '>', '^', 'v', shades '#', anything else '?'.
 inline char32_t DrawableGlyph(char32_t glyph, bool utf8) {
-  if (!DrawableInCell(glyph)) return utf8 ? U'\uFFFD' : U'?';
+  if (!text::DrawableInCell(glyph)) return utf8 ? U'\uFFFD' : U'?';
   if (utf8 || glyph < 0x80) return glyph;
   struct StandIn {
     std::u32string_view glyphs;
@@ -164,13 +164,13 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
   std::string out;
   const std::string replacement = utf8_terminal ? "\uFFFD" : "?";
   for (std::size_t i = 0; i < utf8.size();) {
-    const Decoded d = DecodeUtf8(utf8, i);
+    const text::Decoded d = text::DecodeUtf8(utf8, i);
     if (d.length == 0) {
       out += replacement;
       ++i;
       continue;
     }
-    if (IsControl(d.cp) || (!utf8_terminal && d.cp >= 0x80)) {
+    if (text::IsControl(d.cp) || (!utf8_terminal && d.cp >= 0x80)) {
       out += replacement;
     } else {
       out.append(utf8.substr(i, d.length));

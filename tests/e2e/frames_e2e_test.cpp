@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "e2e/tmux_support.hpp"
-#include "forms/utf8.hpp"
 #include "screens/frame_support.hpp"
 #include "support/files.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::e2e {
 namespace {
@@ -27,7 +27,7 @@ ScreenPredicate ShowsGolden(const testing::Frame& golden) {
       for (std::size_t c = 0; c < want.size(); ++c)
         if (golden.colours[r][c] == testing::kUncheckedCell) want[c] = drawn.at(c);
       while (!want.empty() && want.back() == U' ') want.pop_back();
-      if (forms::Utf8(want) != rows[r]) return false;
+      if (text::Utf8(want) != rows[r]) return false;
     }
     return true;
   };

@@ -4,21 +4,21 @@
 
 #include <string>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 namespace {
 
 std::string Drawn(const std::u32string& cells) {
   std::string out;
-  for (const char32_t cell : cells) AppendUtf8(out, cell);
+  for (const char32_t cell : cells) text::AppendUtf8(out, cell);
   return out;
 }
 
 // The row's 80 cells: a blank, the text and blanks up to column 75, the mode, a blank.
 std::string Row(const std::string& text, const std::string& mode) {
   std::string row = " " + text;
-  while (DecodeUtf8Text(row).size() < 76) row += ' ';
+  while (text::DecodeUtf8Text(row).size() < 76) row += ' ';
   return row + mode + " ";
 }
 

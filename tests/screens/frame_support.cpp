@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "forms/utf8.hpp"
 #include "forms/viewport.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::testing {
 namespace {
@@ -98,7 +98,7 @@ Frame TerminalFrame(const forms::Screen& screen, int rows, int cols, std::string
 
 std::string FormatFrame(const Frame& frame) {
   std::string text = frame.heading + "\ncursor: " + frame.cursor + "\nglyphs:\n";
-  for (const std::u32string& row : frame.glyphs) text += Barred(forms::Utf8(row));
+  for (const std::u32string& row : frame.glyphs) text += Barred(text::Utf8(row));
   text += "colours:\n";
   for (const std::string& row : frame.colours) text += Barred(row);
   text += "key:\n";
@@ -121,7 +121,7 @@ Frame ParseFrame(std::string_view text) {
   frame.cursor = lines[1].substr(kCursor.size());
   std::size_t i = 3;
   for (; i < lines.size() && lines[i] != "colours:"; ++i)
-    frame.glyphs.push_back(forms::DecodeUtf8Text(Unbarred(lines[i])));
+    frame.glyphs.push_back(text::DecodeUtf8Text(Unbarred(lines[i])));
   for (++i; i < lines.size() && lines[i] != "key:"; ++i)
     frame.colours.emplace_back(Unbarred(lines[i]));
   if (i >= lines.size() || frame.colours.size() != frame.glyphs.size())

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/utf8.hpp"
 #include "screens/frame_support.hpp"
 #include "screens/session_support.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::screens {
 namespace {
@@ -188,7 +188,7 @@ std::vector<std::u32string> Lines(const std::string& text) {
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
-    lines.push_back(forms::DecodeUtf8Text(text.substr(start, end - start)));
+    lines.push_back(text::DecodeUtf8Text(text.substr(start, end - start)));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -223,7 +223,7 @@ TEST(ReadmeScreens, AreTheGoldenFramesOfTheirForms) {
       const std::u32string drawn = captured[r] + std::u32string(want.size(), U' ');
       for (std::size_t c = 0; c < want.size(); ++c)
         if (golden.colours[r][c] == testing::kUncheckedCell) want[c] = drawn[c];
-      EXPECT_EQ(forms::Utf8(captured[r]), forms::Utf8(TrimmedRight(want)))
+      EXPECT_EQ(text::Utf8(captured[r]), text::Utf8(TrimmedRight(want)))
           << path << ", row " << r << "; tools/capture_screens.sh captures it anew";
     }
     // The README's block: the capture without its empty rows above and below the form.
@@ -231,7 +231,7 @@ TEST(ReadmeScreens, AreTheGoldenFramesOfTheirForms) {
     while (first < last && captured[first].empty()) ++first;
     while (last > first && captured[last - 1].empty()) --last;
     std::string block = "```text\n";
-    for (std::size_t r = first; r < last; ++r) block += forms::Utf8(captured[r]) + "\n";
+    for (std::size_t r = first; r < last; ++r) block += text::Utf8(captured[r]) + "\n";
     block += "```\n";
     EXPECT_NE(readme.find(block), std::string::npos)
         << "README.md does not show " << path << "; tools/capture_screens.sh writes it in";

@@ -51,14 +51,14 @@
 #include "app/program.hpp"
 #include "app/program_exit.hpp"
 #include "forms/controls.hpp"
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
 #include "screens/terminfo_support.hpp"
 #include "support/field_offsets.hpp"
 #include "support/terminal_bytes.hpp"
 #include "terminal/key_decoder.hpp"
+#include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor {
 namespace {
@@ -1701,7 +1701,7 @@ class RawTerminal {
       case Event::Type::DoubleClick:
         return {PressEvent(event.row, event.col), PressEvent(event.row, event.col, true)};
       case Event::Type::Character:
-        if (forms::IsControl(event.ch)) return {};
+        if (text::IsControl(event.ch)) return {};
         return {event};
       default:
         return {event};
@@ -1713,7 +1713,7 @@ class RawTerminal {
       case Event::Type::Key:
         return key_bytes(event.key);
       case Event::Type::Character: {
-        const std::string text = forms::Utf8(event.ch);
+        const std::string text = text::Utf8(event.ch);
         if (Chance(rng_, 0.15)) return "\033[200~" + text + "\033[201~";
         return text;
       }

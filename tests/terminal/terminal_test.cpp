@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "forms/glyphs.hpp"
 #include "support/code_points.hpp"
 #include "terminal/terminal_style.hpp"
+#include "text/cell.hpp"
+#include "text/cp437.hpp"
 
 namespace veldanor::forms {
 
@@ -150,7 +151,7 @@ TEST(DrawableInCell, IsOneColumnWideForTheCLibrary) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   int wrong = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-    if (!DrawableInCell(cp)) continue;
+    if (!text::DrawableInCell(cp)) continue;
     const int width = ::wcwidth(static_cast<wchar_t>(cp));
     if (width != 1 && ++wrong <= 20) ADD_FAILURE() << Hex(cp) << " is " << width << " wide";
   }
@@ -311,7 +312,7 @@ TEST(AlternateSetLetter, ArrowsBlocksAndSymbolsThatTheSetHas) {
 // a line goes across or down in both, a corner, tee or crossing is a '+' there.
 TEST(AlternateSetLetter, AgreesWithTheAsciiStandInOfEveryCodePageGlyph) {
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const char32_t glyph = text::Cp437Glyph(static_cast<std::uint8_t>(byte));
     const std::optional<char> letter = AlternateSetLetter(glyph);
     if (!letter) continue;
     EXPECT_GE(glyph, 0x80u) << "byte " << byte << ": ASCII needs no line-drawing set";

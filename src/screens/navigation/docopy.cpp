@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "files/backup.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::screens {
 
@@ -32,7 +32,7 @@ constexpr forms::ControlSpec kControls[] = {
 
 std::string Displayed(const std::string& raw_name) {
   std::string text;
-  for (const char32_t glyph : forms::SanitizedName(raw_name)) forms::AppendUtf8(text, glyph);
+  for (const char32_t glyph : text::SanitizedName(raw_name)) text::AppendUtf8(text, glyph);
   return text;
 }
 

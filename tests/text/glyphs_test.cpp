@@ -1,5 +1,3 @@
-#include "forms/glyphs.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/utf8.hpp"
 #include "support/code_points.hpp"
+#include "text/cell.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::text {
 namespace {
 
 using namespace std::string_view_literals;
@@ -316,4 +316,4 @@ TEST(SanitizedNamePropertyTest, RandomNamesNeverCarryControlsAndKeepOneCellPerCh
 }
 
 }  // namespace
-}  // namespace veldanor::forms
+}  // namespace veldanor::text

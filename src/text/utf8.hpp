@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace veldanor::forms {
+namespace veldanor::text {
 
 // How many bytes the sequence that `lead` begins has: 1 for ASCII, 2 to 4, or 0 for a byte
 // that begins none (a continuation byte, C0, C1, F5 and above).
@@ -33,4 +33,4 @@ void AppendUtf8(std::string& out, char32_t code_point);
 std::string Utf8(char32_t code_point);
 std::string Utf8(std::u32string_view text);
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::text

@@ -1,6 +1,6 @@
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::text {
 
 std::size_t Utf8SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -83,4 +83,4 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::text

@@ -1,4 +1,4 @@
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "support/code_points.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::text {
 namespace {
 
 using namespace std::string_view_literals;
@@ -55,4 +55,4 @@ TEST(Utf8, TextGivesEachStrayByteAReplacement) {
 }
 
 }  // namespace
-}  // namespace veldanor::forms
+}  // namespace veldanor::text
