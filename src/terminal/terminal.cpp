@@ -311,11 +311,9 @@ class CursesTerminal final : public Terminal {
         drain_wake_pipe();
         continue;
       }
-      const std::optional<InputEvent> event = FormsEvent(*input, shown_.view);
-      // Nothing of the forms is on the screen while it is too small: typing blind would edit
-      // the file unseen.
-      const bool too_small = !FormsFit(getmaxy(stdscr), getmaxx(stdscr));
-      if (event && !too_small) return *event;
+      if (const std::optional<InputEvent> event =
+              FormsEvent(*input, shown_.view, getmaxy(stdscr), getmaxx(stdscr)))
+        return *event;
     }
   }
 
@@ -533,29 +531,6 @@ class CursesTerminal final : public Terminal {
     // Terminals without a "very visible" cursor show the normal one.
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     cursor_visibility_ = visibility;
-  }
-
-  // Only left presses and the wheel on the grid as drawn mean anything to the forms, which
-  // tell clicks and double-clicks apart themselves, from place and time.
-  static std::optional<InputEvent> FormsEvent(const TerminalInput& input, const Viewport& view) {
-    switch (input.kind) {
-      case TerminalInput::Kind::Key:
-        return InputEvent{InputEvent::Type::Key, input.key};
-      case TerminalInput::Kind::Mouse: {
-        const MouseReport& mouse = input.mouse;
-        const std::optional<Place> grid = view.to_grid({mouse.row, mouse.col});
-        const int notches = mouse.wheel_notches();
-        if (!grid || (!mouse.left_press() && notches == 0)) return std::nullopt;
-        InputEvent event{notches != 0 ? InputEvent::Type::Wheel : InputEvent::Type::MousePress};
-        event.row = grid->row;
-        event.col = grid->col;
-        event.notches = notches;
-        return event;
-      }
-      case TerminalInput::Kind::OtherKey:
-        break;
-    }
-    return std::nullopt;
   }
 
   int tty_;

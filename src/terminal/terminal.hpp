@@ -9,22 +9,9 @@
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "forms/status_line.hpp"
+#include "terminal/input_event.hpp"
 
 namespace veldanor::forms {
-
-struct InputEvent {
-  enum class Type {
-    Key,
-    MousePress,
-    Wheel,
-    Resize,
-    Timeout,  // the time given to read() passed with no input
-  } type = Type::Key;
-  KeyEvent key{};
-  int row = 0;  // mouse position on the 80 x 25 grid
-  int col = 0;
-  int notches = 0;  // the wheel's turn: -1 up, +1 down
-};
 
 // The ncurses backend: puts the grid on the controlling terminal (/dev/tty, so standard
 // output stays free for the failure report), reads keys and mouse, and hands the terminal
