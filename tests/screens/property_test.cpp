@@ -570,7 +570,7 @@ class Walk {
     }
     cwd_.enter(root_);
     program_ = std::make_unique<app::Program>([this] { return now_; });
-    outside_.attach(program_->app);
+    program_->show_on(&outside_);
     observe();
     confine();
     program_->start();
@@ -1409,6 +1409,21 @@ struct ForgetfulLog final : air::FieldWriteLog {
   void file_closed() noexcept override {}
 };
 
+// The program's port, but an undo that only moves the steps back, taking nothing back.
+struct ForgetfulUndo final : forms::ProgramPort {
+  app::Program* program = nullptr;
+  void beep() override { program->beep(); }
+  void draw_now() override { program->draw_now(); }
+  void show_outside(const std::vector<std::string>& lines) override {
+    program->show_outside(lines);
+  }
+  void run_keystroke(const forms::KeyEvent& event, const std::function<void()>& deliver) override {
+    if (event.key == Key::Undo && program->history.to_undo() != nullptr)
+      return program->history.undone();
+    program->run_keystroke(event, deliver);
+  }
+};
+
 std::vector<PlantedFault> PlantedFaults() {
   return {
       {"a write outside the fields", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
@@ -1484,11 +1499,9 @@ std::vector<PlantedFault> PlantedFaults() {
        "text longer than its field"},
       {"an undo that takes nothing back", 3000,
        [](app::Program& p) {
-         p.app.key_runner = [&p, inner = p.app.key_runner](const forms::KeyEvent& event,
-                                                           const std::function<void()>& deliver) {
-           if (event.key == Key::Undo && p.history.to_undo() != nullptr) return p.history.undone();
-           inner(event, deliver);
-         };
+         static ForgetfulUndo port;
+         port.program = &p;
+         p.app.connect(port);
        },
        Then(kOpenEngines, {CharEvent(U'7'), KeyEvent(Key::Undo)}),
        "undo did not give back the file"},
