@@ -679,7 +679,7 @@ class Walk {
   // The walk stays in its own directory tree: the directory list refuses to leave it, as it
   // refuses a directory it cannot enter.
   void confine() {
-    forms::DirList& dirs = form(FormId::Testform).dir_list("Dir1");
+    forms::DirList& dirs = program_->screens.start_lists().dirs;
     auto inner = dirs.check;
     const std::string root = root_;
     dirs.check = [inner, root](const std::string& path) -> forms::Refusal {
@@ -1241,10 +1241,10 @@ class Walk {
     const FormId next = *(at + 1);
     if (next == FormId::Chpar) {
       forms::Form& start = form(FormId::Testform);
-      const forms::FileList& files = start.file_list("File1");
+      const forms::FileList& files = program_->screens.start_lists().files;
       if (files.count() > 0)
         return double_press_entry(start, files, Uniform(rng_, 0, files.count() - 1));
-      const forms::DirList& dirs = start.dir_list("Dir1");
+      const forms::DirList& dirs = program_->screens.start_lists().dirs;
       for (int i = 0; i < dirs.count(); ++i)
         if (dirs.entry_path(i) == root_) return double_press_entry(start, dirs, i);
       return std::nullopt;

@@ -66,8 +66,8 @@ class StartScreen : public ::testing::Test {
   forms::Application& app() { return run().app(); }
   forms::Form& form(FormId id) { return run().form(id); }
   forms::Form& testform() { return form(FormId::Testform); }
-  forms::DirList& dirs() { return testform().dir_list("Dir1"); }
-  forms::FileList& files() { return testform().file_list("File1"); }
+  forms::DirList& dirs() { return program().screens.start_lists().dirs; }
+  forms::FileList& files() { return program().screens.start_lists().files; }
   bool active(FormId id) { return app().active() == &form(id); }
 
   void press(Key key, int times = 1) { run().press(key, times); }
