@@ -38,8 +38,10 @@ class FormsEventTest : public ::testing::TestWithParam<MappingCase> {};
 
 TEST_P(FormsEventTest, MapsTheInput) {
   const MappingCase& c = GetParam();
-  const Viewport drawn = ViewportFor(c.rows, c.cols, InView{});
-  // The terminal's size now, which may no longer be that of the view drawn.
+  // While the terminal is too small the view stays that of the last frame of the forms, here
+  // one drawn at 80 x 25.
+  const Viewport drawn = FormsFit(c.rows, c.cols) ? ViewportFor(c.rows, c.cols, InView{})
+                                                  : ViewportFor(kScreenRows, kScreenCols, InView{});
   const std::optional<InputEvent> event = FormsEvent(c.input, drawn, c.rows, c.cols);
   if (!c.wanted) {
     EXPECT_FALSE(event) << static_cast<int>(event->type);
@@ -88,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Wanted{T::Key}}),
     [](const ::testing::TestParamInfo<MappingCase>& test) { return test.param.name; });
 
-// The size notice keeps the view of the last frame of the forms: a press made once the
-// terminal is large enough again lands where that frame was drawn, not where a new one would go.
+// A press lands where the last frame was drawn, not where a frame for the terminal's size now
+// would go: the two differ between a resize and the next frame.
 TEST(FormsEvent, PlacesAPressOnTheGridAsDrawn) {
   const Viewport drawn = ViewportFor(25, 80, InView{});
   const std::optional<InputEvent> event = FormsEvent(MouseInput(0, 3, 4), drawn, 30, 100);
