@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/application.hpp"
 #include "forms/form.hpp"
@@ -98,11 +100,20 @@ struct Harness {
   forms::Form form{kFormSpec, kControls};
   Box boxes[2];
   std::size_t limit;
-  int beeps = 0;  // heard through on_beep, as the terminal would
+  // Heard through the application's port, as the terminal would.
+  struct Port final : forms::ProgramPort {
+    int beeps = 0;
+    void beep() override { ++beeps; }
+    void draw_now() override {}
+    void show_outside(const std::vector<std::string>&) override {}
+    void run_keystroke(const forms::KeyEvent&, const std::function<void()>& deliver) override {
+      deliver();
+    }
+  } port;
   std::unique_ptr<forms::Screen> screen = std::make_unique<forms::Screen>();
 
   explicit Harness(std::size_t max_length) : limit(max_length) {
-    app.on_beep = [this] { ++beeps; };
+    app.connect(port);
     app.add(form);
     boxes[0].control = &form.text_box("Text1");
     boxes[1].control = &form.text_box("Text2");
@@ -186,7 +197,7 @@ struct Harness {
     const std::size_t at = t.cursor_pos();
     const bool insert = app.insert_mode();
     const int changes = box->changes;
-    const int beeps_before = beeps;
+    const int beeps_before = port.beeps;
 
     // What the key makes of the text, if it edits it; refused when it would not fit.
     std::optional<std::string> edited;
@@ -262,7 +273,7 @@ struct Harness {
     } else {
       FUZZ_CHECK(t.text() == before, "key %d changed the text", static_cast<int>(event.key));
       FUZZ_CHECK(box->changes == changes);
-      if (refused) FUZZ_CHECK(beeps == beeps_before + 1);
+      if (refused) FUZZ_CHECK(port.beeps == beeps_before + 1);
     }
     if (event.key == Key::Insert) FUZZ_CHECK(app.insert_mode() == !insert);
     // End stops before the padding, and on a single line goes right up to it.

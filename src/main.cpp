@@ -16,7 +16,6 @@
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
 #include "files/backup.hpp"
-#include "forms/screen.hpp"
 #include "terminal/key_reader.hpp"
 #include "terminal/terminal.hpp"
 
@@ -96,15 +95,7 @@ int main(int argc, char** argv) {
     std::fputs(("veldanor: " + refusal + "\n").c_str(), stderr);
     return 1;
   }
-  program.app.on_beep = [&terminal] { terminal->beep(); };
-  program.app.show_outside = [&terminal](const std::vector<std::string>& lines) {
-    terminal->show_outside(lines);
-  };
-  forms::Screen screen;
-  program.app.on_refresh = [&program, &terminal, &screen] {
-    program.app.compose(screen);
-    terminal->draw(screen, app::StatusLineOf(program));
-  };
+  program.show_on(terminal.get());
   g_file = &program.file;
   forms::InstallSignalHandlers(CleanUpOnSignal);
 

@@ -7,7 +7,7 @@ namespace veldanor::app {
 
 void OpenFromStartScreen(Program& program, const std::string& name) {
   forms::Form& start = program.screens.form(screens::FormId::Testform);
-  forms::FileList& files = start.file_list("File1");
+  forms::FileList& files = program.screens.start_lists().files;
   for (int entry = 0; entry < files.count(); ++entry) {
     files.highlight(entry);
     if (files.file_name() == name) {

@@ -12,8 +12,7 @@ namespace {
 // The file's name in the file list's directory, the current one, where it was opened: the
 // start screen, and so its lists, cannot be reached while a file is open.
 std::string OpenFilePath(Program& program) {
-  const std::string& dir =
-      program.screens.form(screens::FormId::Testform).file_list("File1").path();
+  const std::string& dir = program.screens.start_lists().files.path();
   const std::string& name = program.file.name();
   if (dir.empty() || name.starts_with('/')) return name;
   return files::JoinPath(dir, name);

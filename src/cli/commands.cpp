@@ -275,7 +275,9 @@ int ListFields(bool json, Output io) {
 
 namespace {
 
-// What one file gives a listing: JSON or text, whichever the listing is written as.
+// What one file gives a listing: JSON or text, whichever the listing is written as. (The
+// JSON library's move is noexcept, which the check cannot see through.)
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct FileListing {
   Json json;
   std::string text;
@@ -395,6 +397,7 @@ int SetValues(const std::string& file_name, const std::vector<std::string>& argu
   if (refused) return kTrouble;
 
   std::vector<FieldBytes> writes;
+  writes.reserve(assignments.size());
   for (const Assignment& assignment : assignments) writes.push_back(Planned(assignment));
   air::AirFile file;
   if (!Open(file, file_name, air::OpenMode::UpdateExisting, io)) return kTrouble;
@@ -439,8 +442,8 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, con
       }
       // Quoted, so that blanks at a text's end and an empty text can be seen.
       if (air::IsText(named.field.kind)) {
-        one = "\"" + one + "\"";
-        other = "\"" + other + "\"";
+        one.insert(0, 1, '"').push_back('"');
+        other.insert(0, 1, '"').push_back('"');
       }
       differences.push_back({&named, std::move(one), std::move(other)});
     }
@@ -652,6 +655,7 @@ int ApplyValues(const std::string& file_name, const std::string& json_name, bool
     return kTrouble;
   }
   std::vector<FieldBytes> writes;
+  writes.reserve(assignments.size());
   for (const Assignment& assignment : assignments) writes.push_back(Planned(assignment));
   if (!dry_run) return WriteFields(file, file_name, writes, io);
   try {

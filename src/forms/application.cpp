@@ -58,8 +58,8 @@ void Application::key(const KeyEvent& event) {
     }
     if (Form* form = active()) form->key(event);
   };
-  if (key_runner) {
-    key_runner(event, deliver);
+  if (port_) {
+    port_->run_keystroke(event, deliver);
   } else {
     deliver();
   }
@@ -124,7 +124,7 @@ void Application::compose(Screen& screen) const {
 }
 
 void Application::beep() {
-  if (on_beep) on_beep();
+  if (port_) port_->beep();
 }
 
 void Application::refuse(std::string reason) {
@@ -150,7 +150,11 @@ std::optional<std::chrono::milliseconds> Application::message_time_left() const 
 }
 
 void Application::refresh() {
-  if (on_refresh) on_refresh();
+  if (port_) port_->draw_now();
+}
+
+void Application::show_outside(const std::vector<std::string>& lines) {
+  if (port_) port_->show_outside(lines);
 }
 
 void Application::run_handler(const HandlerSite& site, const std::function<void()>& handler) {

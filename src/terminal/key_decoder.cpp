@@ -146,39 +146,7 @@ void KeyDecoder::take(unsigned char byte) {
       ground(byte);
       return;
     case State::Escape:
-      if (byte == '[') {
-        start(State::Csi);
-      } else if (byte == 'O') {
-        start(State::Ss3);
-      } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
-        start_string(byte == ']');
-      } else if (byte == kEsc) {
-        emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
-      } else if (byte == 0x7F || byte == 0x08) {
-        state_ = State::Ground;
-        emit_key(Press(Key::Undo));  // Alt+Backspace
-      } else if (byte == '\t') {
-        state_ = State::Ground;
-        emit_key(Press(Key::BackTab));  // Shift+Tab on the Linux console
-      } else if (IsIntermediate(byte)) {
-        state_ = State::EscapeIntermediate;
-      } else if (byte >= 0x30 && byte <= 0x7E) {
-        state_ = State::Ground;
-        emit_other();  // Alt with a key, as terminals send it
-      } else if (byte >= 0x80 && encoding_ == Encoding::Utf8 &&
-                 text::Utf8SequenceLength(byte) > 0) {
-        ground(byte);  // Alt with a character beyond ASCII, read whole
-        alt_ = true;
-      } else if (byte >= 0xA0 && encoding_ == Encoding::EightBit) {
-        state_ = State::Ground;
-        emit_other();
-      } else {
-        // A control or a byte that is no character cannot continue a sequence: the ESC was
-        // the key.
-        state_ = State::Ground;
-        emit_key(Press(Key::Escape));
-        ground(byte);
-      }
+      escape_byte(byte);
       return;
     case State::EscapeIntermediate:
       // ECMA-48's nF sequences run to a final byte; the escape delay ends Alt with Space or a
@@ -198,7 +166,7 @@ void KeyDecoder::take(unsigned char byte) {
       }
       // Cut short: the ESC begins whatever follows, as it does in a terminal.
       state_ = State::Escape;
-      take(byte);
+      escape_byte(byte);
       return;
     case State::Csi:
     case State::Ss3:
@@ -240,6 +208,42 @@ void KeyDecoder::take(unsigned char byte) {
       }
       utf8_.clear();
       return;
+  }
+}
+
+// The byte after an ESC.
+void KeyDecoder::escape_byte(unsigned char byte) {
+  if (byte == '[') {
+    start(State::Csi);
+  } else if (byte == 'O') {
+    start(State::Ss3);
+  } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
+    start_string(byte == ']');
+  } else if (byte == kEsc) {
+    emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
+  } else if (byte == 0x7F || byte == 0x08) {
+    state_ = State::Ground;
+    emit_key(Press(Key::Undo));  // Alt+Backspace
+  } else if (byte == '\t') {
+    state_ = State::Ground;
+    emit_key(Press(Key::BackTab));  // Shift+Tab on the Linux console
+  } else if (IsIntermediate(byte)) {
+    state_ = State::EscapeIntermediate;
+  } else if (byte >= 0x30 && byte <= 0x7E) {
+    state_ = State::Ground;
+    emit_other();  // Alt with a key, as terminals send it
+  } else if (byte >= 0x80 && encoding_ == Encoding::Utf8 && text::Utf8SequenceLength(byte) > 0) {
+    ground(byte);  // Alt with a character beyond ASCII, read whole
+    alt_ = true;
+  } else if (byte >= 0xA0 && encoding_ == Encoding::EightBit) {
+    state_ = State::Ground;
+    emit_other();
+  } else {
+    // A control or a byte that is no character cannot continue a sequence: the ESC was
+    // the key.
+    state_ = State::Ground;
+    emit_key(Press(Key::Escape));
+    ground(byte);
   }
 }
 

@@ -147,6 +147,7 @@ class KeyDecoder {
   };
 
   void take(unsigned char byte);
+  void escape_byte(unsigned char byte);
   void ground(unsigned char byte);
   void character(char32_t ch);
   void c1_control(char32_t code);

@@ -23,6 +23,7 @@
 #include "files/write_all.hpp"
 #include "forms/viewport.hpp"
 #include "terminal/key_reader.hpp"
+#include "terminal/presenter.hpp"
 #include "terminal/terminal_style.hpp"
 #include "terminal/terminal_type.hpp"
 
@@ -188,11 +189,6 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
-bool HasMark(const std::vector<EdgeMark>& marks, Place grid) {
-  return std::any_of(marks.begin(), marks.end(),
-                     [grid](const EdgeMark& mark) { return mark.grid == grid; });
-}
-
 // Terminfo's bytes without their "$<5>" padding, which only a real terminal's output routine
 // would turn into delays.
 std::string WithoutPadding(const char* value) {
@@ -263,57 +259,16 @@ class CursesTerminal final : public Terminal {
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
     if (rows != restore_rows_) prepare_signal_state(rows);
-    const Viewport view = ViewportFor(rows, cols, screen.in_view(), view_);
-    if (!view.fits) {
+    const Viewport view = ViewportFor(rows, cols, screen.in_view(), shown_.view);
+    FramePlan plan = PlanFrame(shown_, screen, status, view);
+    shown_ = std::move(plan.next);
+    if (plan.size_notice) {
       show_size_notice(rows, cols);
       return;
     }
-    // Moved or cut differently: every cell is sent again, since curses would otherwise shift
-    // what the terminal shows by scrolling it, and the cells that the grid left are the
-    // terminal's own again.
-    if (!view.same_place(view_)) {
-      if (view_.fits) clearok(curscr, TRUE);
-      redraw_all_ = true;
-    }
-    if (redraw_all_) erase();
-    const std::vector<EdgeMark> marks = view.edge_marks();
-    const int message_row = status.message.empty() ? -1 : view.message_row();
-    for (int r = view.first.row; r < view.first.row + view.rows; ++r) {
-      const Place start = *view.to_terminal({r, view.first.col});
-      // The row under a message that has gone is drawn as it was.
-      const bool whole_row = redraw_all_ || start.row == message_drawn_row_;
-      if (start.row == message_row && view.status_row < 0) continue;
-      for (int c = view.first.col; c < view.first.col + view.cols; ++c) {
-        const Cell& cell = screen.at(r, c);
-        if (HasMark(marks, {r, c})) continue;
-        if (!whole_row && cell == last_.at(r, c) && !HasMark(marks_, {r, c})) continue;
-        put_cell(*view.to_terminal({r, c}), cell);
-      }
-    }
-    const std::optional<Place> cursor = view.to_terminal({screen.cursor.row, screen.cursor.col});
-    for (const EdgeMark& mark : marks) {
-      const Place at = *view.to_terminal(mark.grid);
-      if (at.row == message_row && view.status_row < 0) continue;
-      Cell cell = screen.at(mark.grid.row, mark.grid.col);
-      // The cursor's own cell keeps what it shows.
-      if (screen.cursor.shape == CursorShape::Hidden || cursor != at) cell.glyph = mark.glyph;
-      cell.highlight = false;
-      put_cell(at, cell);
-    }
-    message_drawn_row_ = -1;
-    if (view.status_row >= 0) {
-      draw_status(view, view.status_row, status);
-    } else if (message_row >= 0) {
-      // No row to spare: the message covers the last row of the grid for its few seconds.
-      StatusLine message_only = status;
-      message_only.name.clear();
-      draw_status(view, message_row, message_only);
-      message_drawn_row_ = message_row;
-    }
-    last_ = screen;
-    view_ = view;
-    marks_ = marks;
-    redraw_all_ = false;
+    if (plan.clear_terminal) clearok(curscr, TRUE);
+    if (plan.repaint) erase();
+    for (const CellWrite& write : plan.cells) put_cell(write.at, write.cell);
     place_cursor(view, screen.cursor);
     refresh();
     switch_on_input_modes();
@@ -349,11 +304,9 @@ class CursesTerminal final : public Terminal {
         drain_wake_pipe();
         continue;
       }
-      const std::optional<InputEvent> event = FormsEvent(*input, view_);
-      // Nothing of the forms is on the screen while it is too small: typing blind would edit
-      // the file unseen.
-      const bool too_small = !FormsFit(getmaxy(stdscr), getmaxx(stdscr));
-      if (event && !too_small) return *event;
+      if (const std::optional<InputEvent> event =
+              FormsEvent(*input, shown_.view, getmaxy(stdscr), getmaxx(stdscr)))
+        return *event;
     }
   }
 
@@ -382,7 +335,7 @@ class CursesTerminal final : public Terminal {
     reset_prog_mode();
     input_modes_pending_ = true;
     clearok(curscr, TRUE);
-    redraw_all_ = true;
+    shown_.stale = true;
   }
 
   void close() override {
@@ -494,7 +447,7 @@ class CursesTerminal final : public Terminal {
     set_cursor(0);
     refresh();
     switch_on_input_modes();
-    redraw_all_ = true;
+    shown_.stale = true;
   }
 
   // Straight to the terminal, once curses has flushed all it had (putp would write to
@@ -521,24 +474,12 @@ class CursesTerminal final : public Terminal {
     winsize size{};
     if (::ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
       resizeterm(size.ws_row, size.ws_col);
-    redraw_all_ = true;
+    shown_.stale = true;
   }
 
   static void drain_wake_pipe() {
     char bytes[64];
     while (::read(g_input_signals.wake_read, bytes, sizeof bytes) > 0) {
-    }
-  }
-
-  // In the colours of the light grey forms, which stand out from the terminal's own background
-  // in colour and are reversed without it.
-  void draw_status(const Viewport& view, int row, const StatusLine& status) {
-    const std::u32string text = StatusRow(status, view.cols);
-    for (int c = 0; c < static_cast<int>(text.size()); ++c) {
-      Cell cell;
-      cell.glyph = text[static_cast<std::size_t>(c)];
-      cell.colours = Colours{7, 0};
-      put_cell({row, view.origin.col + c}, cell);
     }
   }
 
@@ -585,29 +526,6 @@ class CursesTerminal final : public Terminal {
     cursor_visibility_ = visibility;
   }
 
-  // Only left presses and the wheel on the grid as drawn mean anything to the forms, which
-  // tell clicks and double-clicks apart themselves, from place and time.
-  static std::optional<InputEvent> FormsEvent(const TerminalInput& input, const Viewport& view) {
-    switch (input.kind) {
-      case TerminalInput::Kind::Key:
-        return InputEvent{InputEvent::Type::Key, input.key};
-      case TerminalInput::Kind::Mouse: {
-        const MouseReport& mouse = input.mouse;
-        const std::optional<Place> grid = view.to_grid({mouse.row, mouse.col});
-        const int notches = mouse.wheel_notches();
-        if (!grid || (!mouse.left_press() && notches == 0)) return std::nullopt;
-        InputEvent event{notches != 0 ? InputEvent::Type::Wheel : InputEvent::Type::MousePress};
-        event.row = grid->row;
-        event.col = grid->col;
-        event.notches = notches;
-        return event;
-      }
-      case TerminalInput::Kind::OtherKey:
-        break;
-    }
-    return std::nullopt;
-  }
-
   int tty_;
   FILE* out_;
   FILE* in_;
@@ -621,15 +539,10 @@ class CursesTerminal final : public Terminal {
   std::string input_modes_off_;
   bool input_modes_pending_ = true;
   bool closed_ = false;
-  bool redraw_all_ = true;
   bool resumed_ = false;
   int cursor_visibility_ = -1;
-  Screen last_;
-  // Of the latest frame of the forms: where it stands, and so where a mouse report's cell lies
-  // on the grid; the marks drawn on its edges; the row a message covered, -1 for none.
-  Viewport view_;
-  std::vector<EdgeMark> marks_;
-  int message_drawn_row_ = -1;
+  // What the terminal shows of the forms; its view also places mouse reports on the grid.
+  ShownFrame shown_;
 };
 
 }  // namespace

@@ -570,7 +570,7 @@ class Walk {
     }
     cwd_.enter(root_);
     program_ = std::make_unique<app::Program>([this] { return now_; });
-    outside_.attach(program_->app);
+    program_->show_on(&outside_);
     observe();
     confine();
     program_->start();
@@ -679,7 +679,7 @@ class Walk {
   // The walk stays in its own directory tree: the directory list refuses to leave it, as it
   // refuses a directory it cannot enter.
   void confine() {
-    forms::DirList& dirs = form(FormId::Testform).dir_list("Dir1");
+    forms::DirList& dirs = program_->screens.start_lists().dirs;
     auto inner = dirs.check;
     const std::string root = root_;
     dirs.check = [inner, root](const std::string& path) -> forms::Refusal {
@@ -1241,10 +1241,10 @@ class Walk {
     const FormId next = *(at + 1);
     if (next == FormId::Chpar) {
       forms::Form& start = form(FormId::Testform);
-      const forms::FileList& files = start.file_list("File1");
+      const forms::FileList& files = program_->screens.start_lists().files;
       if (files.count() > 0)
         return double_press_entry(start, files, Uniform(rng_, 0, files.count() - 1));
-      const forms::DirList& dirs = start.dir_list("Dir1");
+      const forms::DirList& dirs = program_->screens.start_lists().dirs;
       for (int i = 0; i < dirs.count(); ++i)
         if (dirs.entry_path(i) == root_) return double_press_entry(start, dirs, i);
       return std::nullopt;
@@ -1409,6 +1409,21 @@ struct ForgetfulLog final : air::FieldWriteLog {
   void file_closed() noexcept override {}
 };
 
+// The program's port, but an undo that only moves the steps back, taking nothing back.
+struct ForgetfulUndo final : forms::ProgramPort {
+  app::Program* program = nullptr;
+  void beep() override { program->beep(); }
+  void draw_now() override { program->draw_now(); }
+  void show_outside(const std::vector<std::string>& lines) override {
+    program->show_outside(lines);
+  }
+  void run_keystroke(const forms::KeyEvent& event, const std::function<void()>& deliver) override {
+    if (event.key == Key::Undo && program->history.to_undo() != nullptr)
+      return program->history.undone();
+    program->run_keystroke(event, deliver);
+  }
+};
+
 std::vector<PlantedFault> PlantedFaults() {
   return {
       {"a write outside the fields", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
@@ -1484,11 +1499,9 @@ std::vector<PlantedFault> PlantedFaults() {
        "text longer than its field"},
       {"an undo that takes nothing back", 3000,
        [](app::Program& p) {
-         p.app.key_runner = [&p, inner = p.app.key_runner](const forms::KeyEvent& event,
-                                                           const std::function<void()>& deliver) {
-           if (event.key == Key::Undo && p.history.to_undo() != nullptr) return p.history.undone();
-           inner(event, deliver);
-         };
+         static ForgetfulUndo port;
+         port.program = &p;
+         p.app.connect(port);
        },
        Then(kOpenEngines, {CharEvent(U'7'), KeyEvent(Key::Undo)}),
        "undo did not give back the file"},

@@ -31,7 +31,7 @@ HeadlessRun::HeadlessRun(const std::string& where, const std::vector<std::string
   cwd_.enter(where);
   for (const std::string& step : steps) cwd_.enter(step);
   program_ = std::make_unique<app::Program>([this] { return now_; });
-  outside_.attach(program_->app);
+  program_->show_on(&outside_);
   program_->start();
 }
 

@@ -165,7 +165,7 @@ TEST(StatusLine, AFileThatCanOnlyBeReadSaysSoOnOpening) {
   if (!read_only.active()) GTEST_SKIP() << "the file cannot be made read-only for this user";
   testing::HeadlessRun run(dir.path());
   forms::Form& start = run.form(FormId::Testform);
-  forms::FileList& files = start.file_list("File1");
+  forms::FileList& files = run.screens().start_lists().files;
   const auto [row, col] = testing::ListEntryCell(start, files, 0);
   run.click(row, col);
   run.click(row, col);  // a double-click opens it

@@ -60,7 +60,7 @@ std::unique_ptr<forms::Form> MakeCopy(Screens& screens) {
     screens.hide(FormId::copy);
     const files::BackupResult result = files::BackUpAirFiles();
     const bool copied = result.all_copied();
-    if (!copied && screens.app.show_outside) screens.app.show_outside(OutcomeLines(result));
+    if (!copied) screens.app.show_outside(OutcomeLines(result));
     screens.form(FormId::Made).label("Label1").caption = copied ? "COPIES MADE!" : "COPY FAILED!";
     screens.show(FormId::Made);
   };

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "air/failure.hpp"
 #include "files/directories.hpp"
@@ -56,7 +57,7 @@ void OpenHighlighted(Screens& screens, forms::FileList& files) {
 
 }  // namespace
 
-std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
+Testform MakeTestform(Screens& screens) {
   auto form = std::make_unique<forms::Form>(kForm, kControls);
   auto& dirs = form->dir_list("Dir1");
   auto& files = form->file_list("File1");
@@ -99,7 +100,7 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
   form->button("Command2").on_click = [&screens] { screens.show(FormId::Chcop); };
   form->button("Command3").on_click = [&screens] { screens.show(FormId::Ad); };
   form->button("Command4").on_click = [&screens] { screens.show(FormId::Kbdhlp); };
-  return form;
+  return {std::move(form), {dirs, files}};
 }
 
 }  // namespace veldanor::screens

@@ -819,7 +819,7 @@ TEST(EditorsInStep, AnotherFileOpenedAfterFilesIsWhatTextAndTheEditorsShow) {
   s.click(FormId::Chpar, "Command1");  // FILES
   ASSERT_FALSE(s.shown(FormId::Chpar));
   forms::Form& start = s.form(FormId::Testform);
-  forms::FileList& files = start.file_list("File1");
+  forms::FileList& files = s.screens().start_lists().files;
   files.set_path(s.dir().path());
   files.highlight(0);
   ASSERT_EQ(files.file_name(), "OTHER.AIR");
