@@ -12,7 +12,9 @@ namespace veldanor::app {
 
 // Everything of one run: the one aircraft file and its undo steps, the forms in their fixed
 // order, and the handler runner through which every failure becomes the failure report of the
-// form whose handler was running. Headless until main shows it on a terminal.
+// form whose handler was running. Headless until main shows it on a terminal. Final, and never
+// deleted through the port, whose destructor is protected.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class Program final : public forms::ProgramPort {
  public:
   explicit Program(forms::Clock clock = forms::SteadyClock());
