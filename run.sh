@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Builds Veldanor (Release) when out of date and starts it, in DIR if given,
-# otherwise in a demo directory of generated aircraft files.
+# Builds Veldanor (Release) when out of date and starts it: in DIR, or with FILE open, if
+# given, otherwise in a demo directory of generated aircraft files.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+
+# Wrong use is told before anything is installed or built.
+usage="usage: ./run.sh [DIR | FILE]"
+if [ $# -gt 1 ]; then
+  echo "$usage" >&2
+  exit 2
+fi
+case "${1-}" in
+  -h | --help)
+    echo "$usage"
+    exit 0
+    ;;
+esac
 "$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev
 
 build="$here/build/release"
@@ -42,12 +55,16 @@ if ! configured="$(cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release 2>&1)
 fi
 cmake --build "$build" -j"$(nproc)" 2>&1 | show_work
 
-if [ $# -ge 1 ]; then
-  dir="$1"
-else
+if [ $# -eq 0 ]; then
   dir="$build/demo"
   mkdir -p "$dir"
   "$build/veldanor_make_demo" "$dir"
+  cd "$dir"
+  exec "$build/veldanor"
 fi
-cd "$dir"
-exec "$build/veldanor"
+# The program takes a directory to start in or a file to open; "./" keeps a name such as
+# "show" or "-x" from being read as a command or an option.
+case "$1" in
+  /*) exec "$build/veldanor" "$1" ;;
+  *) exec "$build/veldanor" "./$1" ;;
+esac

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds Veldanor with AddressSanitizer and UBSan and runs every test; the benchmark
-# programs are built so that they keep compiling, but never run here. Then checks that the
-# C++ sources are laid out as .clang-format says.
+# programs are built so that they keep compiling, but never run here. Then runs the checks of
+# .clang-tidy over the sources and checks that they are laid out as .clang-format says.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev libgtest-dev tmux strace libbenchmark-dev lintian dpkg-dev file clang-format
+"$here/tools/ensure-packages.sh" cmake make g++ libncurses-dev nlohmann-json3-dev libgtest-dev tmux strace libbenchmark-dev lintian dpkg-dev file clang-format clang-tidy
 
 build="$here/build/test"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELDANOR_SANITIZE=ON -DVELDANOR_TESTS=ON -DVELDANOR_BENCHMARKS=ON \
@@ -18,5 +18,6 @@ cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
 
-# Last, so that a layout slip never keeps the tests from running.
+# Last, so that a finding or a layout slip never keeps the tests from running.
+"$here/tools/clang-tidy.sh" "$build"
 "$here/tools/check-format.sh"

@@ -60,7 +60,7 @@ class OpenScreen {
     // The start screen reads the current directory, and the file opens relative to it.
     cwd_.enter(dir_.path());
     program_ = std::make_unique<app::Program>();
-    outside_.attach(program_->app);
+    program_->show_on(&outside_);
     program_->start();
     program_->screens.show(FormId::Chpar);
     program_->file.open("BENCH.AIR");

@@ -22,11 +22,12 @@
 #include "air/failure.hpp"
 #include "forms/application.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "fuzz_check.hpp"
+#include "text/cp437.hpp"
 
 namespace forms = veldanor::forms;
+namespace text = veldanor::text;
 using forms::ControlKind;
 using forms::Key;
 
@@ -70,7 +71,7 @@ constexpr forms::ControlSpec kEditControls[] = {
 constexpr forms::FormSpec kDescSpec{"Desc", "DESC", "Description", 10, 30, 12, 44, {3, 0}};
 constexpr forms::ControlSpec kDescControls[] = {
     {CK::TextBox, "Text1", 0, 0, 8, 42, {15, 0}, "line one\r\nline two", 0, forms::kMultiLine},
-    {CK::Button, "Command1", 8, 16, 1, 8, {7, 0}, "DONE", 1},
+    {CK::Button, "Command1", 8, 16, 1, 8, {7, 0}, "DONE", 1, forms::kCancel},
     {CK::Label, "Label1", 9, 0, 1, 30, {3, 0}, "click here to close", 0},
 };
 // The keyboard help: the whole screen, closed by a click on its text or its button.
@@ -90,9 +91,10 @@ constexpr forms::ControlSpec kEdgeControls[] = {
     {CK::CheckBox, "Check1", 8, 2, 1, 20, {5, 15}, "below the screen", 2},
 };
 
-constexpr Key kKeys[] = {Key::Enter,  Key::Tab,    Key::BackTab, Key::Escape, Key::Backspace,
-                         Key::Delete, Key::Insert, Key::Left,    Key::Right,  Key::Up,
-                         Key::Down,   Key::Home,   Key::End,     Key::PageUp, Key::PageDown};
+constexpr Key kKeys[] = {Key::Enter,    Key::Tab,    Key::BackTab, Key::Escape, Key::Backspace,
+                         Key::Delete,   Key::Insert, Key::Left,    Key::Right,  Key::Up,
+                         Key::Down,     Key::Home,   Key::End,     Key::PageUp, Key::PageDown,
+                         Key::ClearBox, Key::Help};
 
 // The program's two ways out unwind to its main; here they end the input.
 struct Ended {};
@@ -244,7 +246,7 @@ forms::KeyEvent KeyFrom(FuzzedDataProvider& in) {
     case 1:
       return forms::Type(in.ConsumeIntegralInRange<char32_t>(0x20, 0x7E));
     case 2:
-      return forms::Type(forms::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>()));
+      return forms::Type(text::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>()));
     default:
       return forms::Type(in.ConsumeIntegral<char32_t>());
   }

@@ -8,24 +8,30 @@ set -euo pipefail
 seconds="${1:-20}"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-"$root/tools/ensure-packages.sh" cmake make clang libclang-rt-14-dev
+# The main build, whose libraries the targets link, finds ncurses and nlohmann-json.
+"$root/tools/ensure-packages.sh" cmake make clang libclang-rt-14-dev libncurses-dev nlohmann-json3-dev
 
 build="$root/build/fuzz"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-targets=(text_to_word_fuzzer text_box_fuzzer dispatcher_fuzzer)
+# The key decoder's seeds are made from the terminfo entries installed, not kept here.
+"$here/key_decoder_seeds.sh" "$build/seeds/key_decoder_fuzzer" >/dev/null
+
+targets=(text_to_word_fuzzer text_box_fuzzer dispatcher_fuzzer key_decoder_fuzzer)
 pids=()
 for target in "${targets[@]}"; do
   # libFuzzer adds what it finds to the first folder only; the committed seeds stay untouched.
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
+  seeds="$here/corpus/$target"
+  [ -d "$seeds" ] || seeds="$build/seeds/$target"
   (
     cd "$build"
     # The outer timeout is a last guard against a hang that libFuzzer's own -timeout missed.
     exec timeout --kill-after=10 "$((seconds + 60))" "$build/$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target/" \
-      "$build/corpus/$target" "$here/corpus/$target"
+      "$build/corpus/$target" "$seeds"
   ) >"$build/$target.log" 2>&1 &
   pids+=($!)
 done

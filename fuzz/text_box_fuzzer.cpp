@@ -9,17 +9,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/application.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "fuzz_check.hpp"
+#include "text/cp437.hpp"
 
 namespace forms = veldanor::forms;
+namespace text = veldanor::text;
 using forms::Key;
 using forms::TextBox;
 
@@ -31,9 +34,10 @@ constexpr forms::ControlSpec kControls[] = {
     {forms::ControlKind::TextBox, "Text2", 12, 0, 3, 20, {3, 0}, "", 1},
 };
 
-constexpr Key kKeys[] = {Key::Enter,  Key::Tab,    Key::BackTab, Key::Escape, Key::Backspace,
-                         Key::Delete, Key::Insert, Key::Left,    Key::Right,  Key::Up,
-                         Key::Down,   Key::Home,   Key::End,     Key::PageUp, Key::PageDown};
+constexpr Key kKeys[] = {Key::Enter,    Key::Tab,    Key::BackTab, Key::Escape, Key::Backspace,
+                         Key::Delete,   Key::Insert, Key::Left,    Key::Right,  Key::Up,
+                         Key::Down,     Key::Home,   Key::End,     Key::PageUp, Key::PageDown,
+                         Key::ClearBox, Key::Help};
 
 // Characters a user may type: printable ASCII most often, the code page's own glyphs (those of
 // 0x0A and 0x0D put LF and CR into the text), and characters it has no byte for.
@@ -43,10 +47,10 @@ char32_t TypedCharacter(FuzzedDataProvider& in) {
     case 1:
       return in.ConsumeIntegralInRange<char32_t>(0x20, 0x7E);
     case 2:
-      return forms::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>());
+      return text::Cp437Glyph(in.ConsumeIntegral<std::uint8_t>());
     case 3: {
       // What makes and breaks lines: CR, LF and the blank that a row wraps after.
-      const char32_t kLineGlyphs[] = {forms::Cp437Glyph(0x0D), forms::Cp437Glyph(0x0A), U' '};
+      const char32_t kLineGlyphs[] = {text::Cp437Glyph(0x0D), text::Cp437Glyph(0x0A), U' '};
       return kLineGlyphs[in.ConsumeIntegralInRange<std::size_t>(0, 2)];
     }
     case 4:
@@ -96,11 +100,20 @@ struct Harness {
   forms::Form form{kFormSpec, kControls};
   Box boxes[2];
   std::size_t limit;
-  int beeps = 0;  // heard through on_beep, as the terminal would
+  // Heard through the application's port, as the terminal would.
+  struct Port final : forms::ProgramPort {
+    int beeps = 0;
+    void beep() override { ++beeps; }
+    void draw_now() override {}
+    void show_outside(const std::vector<std::string>&) override {}
+    void run_keystroke(const forms::KeyEvent&, const std::function<void()>& deliver) override {
+      deliver();
+    }
+  } port;
   std::unique_ptr<forms::Screen> screen = std::make_unique<forms::Screen>();
 
   explicit Harness(std::size_t max_length) : limit(max_length) {
-    app.on_beep = [this] { ++beeps; };
+    app.connect(port);
     app.add(form);
     boxes[0].control = &form.text_box("Text1");
     boxes[1].control = &form.text_box("Text2");
@@ -184,7 +197,7 @@ struct Harness {
     const std::size_t at = t.cursor_pos();
     const bool insert = app.insert_mode();
     const int changes = box->changes;
-    const int beeps_before = beeps;
+    const int beeps_before = port.beeps;
 
     // What the key makes of the text, if it edits it; refused when it would not fit.
     std::optional<std::string> edited;
@@ -196,7 +209,7 @@ struct Harness {
         std::string bytes;
         if (event.key == Key::Enter) {
           if (t.multi_line) bytes = "\r\n";
-        } else if (auto byte = forms::Cp437Byte(event.ch)) {
+        } else if (auto byte = text::Cp437Byte(event.ch)) {
           bytes.assign(1, static_cast<char>(*byte));
         }
         if (bytes.empty()) {
@@ -222,6 +235,12 @@ struct Harness {
         if (at < before.size()) {
           edited = before;
           edited->erase(at, CharAt(before, at));
+        }
+        break;
+      case Key::ClearBox:
+        if (!before.empty()) {
+          edited = std::string();
+          new_cursor = 0;
         }
         break;
       default:
@@ -254,7 +273,7 @@ struct Harness {
     } else {
       FUZZ_CHECK(t.text() == before, "key %d changed the text", static_cast<int>(event.key));
       FUZZ_CHECK(box->changes == changes);
-      if (refused) FUZZ_CHECK(beeps == beeps_before + 1);
+      if (refused) FUZZ_CHECK(port.beeps == beeps_before + 1);
     }
     if (event.key == Key::Insert) FUZZ_CHECK(app.insert_mode() == !insert);
     // End stops before the padding, and on a single line goes right up to it.

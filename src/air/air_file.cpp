@@ -11,6 +11,7 @@
 #include "air/failure.hpp"
 #include "air/field_write.hpp"
 #include "air/file_calls.hpp"
+#include "files/write_all.hpp"
 
 namespace veldanor::air {
 
@@ -82,7 +83,7 @@ void CheckOffset(std::int64_t offset) {
 }  // namespace
 
 FileCalls& CurrentFileCalls() {
-  static FileCalls calls{::pread, ::pwrite};
+  static FileCalls calls;
   return calls;
 }
 
@@ -104,6 +105,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
     if (fd < 0) Fail(errno, Step::Open);
     access = read_only ? Access::ReadOnly : Access::ReadWrite;
   }
+  int write_refusal = 0;
   while (fd < 0) {
     int error = 0;
     for (const auto& [mode, attempt_access] : kAttempts) {
@@ -113,6 +115,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
         break;
       }
       error = errno;
+      if (mode == O_RDWR) write_refusal = error;
       if (!LacksAccess(error)) break;
     }
     if (fd >= 0) break;
@@ -145,16 +148,59 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
   }
   fd_ = fd;
   access_ = access;
+  write_refusal_ = access == Access::ReadOnly ? write_refusal : 0;
   name_ = name;
+  // Through the directory, so that a later change of the current directory changes nothing.
+  const std::size_t slash = name.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  leaf_ = slash == std::string::npos ? name : name.substr(slash + 1);
+  directory_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool AirFile::still_at_its_name() const {
+  if (!is_open()) return true;
+  struct stat open_file {};
+  if (::fstat(fd_, &open_file) != 0) return true;
+  if (open_file.st_nlink == 0) return false;  // deleted, under every name it had
+  if (directory_ < 0) return true;
+  struct stat named {};
+  if (::fstatat(directory_, leaf_.c_str(), &named, 0) != 0) return errno != ENOENT;
+  return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino;
 }
 
 void AirFile::close() noexcept {
   if (fd_ < 0) return;
   // Not retried on EINTR: on Linux the descriptor is gone either way.
-  ::close(fd_);
+  CurrentFileCalls().close(fd_);
+  forget();
+}
+
+void AirFile::close_checked() {
+  if (fd_ < 0) return;
+  const int result = CurrentFileCalls().close(fd_);
+  const int error = errno;
+  forget();
+  // EINTR: the descriptor is gone on Linux, and what was written stays written.
+  if (result != 0 && error != EINTR) Fail(error, Step::Write);
+}
+
+void AirFile::forget() noexcept {
+  if (directory_ >= 0) ::close(directory_);
+  directory_ = -1;
+  leaf_.clear();
   fd_ = -1;
   name_.clear();
   if (write_log_ != nullptr) write_log_->file_closed();
+}
+
+void AirFile::flush() {
+  if (!is_open()) throw Failure{"Bad file name or number"};
+  int result;
+  do {
+    result = CurrentFileCalls().fsync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Fail(errno, Step::Write);
 }
 
 std::string AirFile::read_text(std::int64_t offset, int count) const {
@@ -184,21 +230,17 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
   if (!is_open()) throw Failure{"Bad file name or number"};
   if (text.empty()) return;
   CheckOffset(offset);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const auto at = static_cast<std::uint64_t>(offset) + done;
-    if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-      Fail(EFBIG, Step::Write);
-    const ssize_t put = CurrentFileCalls().pwrite(fd_, text.data() + done, text.size() - done,
-                                                  static_cast<off_t>(at));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      // A refusal after part of the text went out is a short write all the same.
-      Fail(done > 0 ? ENOSPC : errno, Step::Write);
-    }
-    if (put == 0) Fail(ENOSPC, Step::Write);
-    done += static_cast<std::size_t>(put);
+  if (static_cast<std::uint64_t>(offset) + text.size() >
+      static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    Fail(EFBIG, Step::Write);
   }
+  const files::WriteOutcome outcome = files::WriteAllAt(
+      fd_, text.data(), text.size(), static_cast<off_t>(offset), CurrentFileCalls().pwrite);
+  if (outcome.complete()) return;
+  // A refusal after part of the text went out is a short write all the same: "Disk full",
+  // while the command line still names the system's reason.
+  if (outcome.written > 0) throw Failure{"Disk full", outcome.error};
+  Fail(outcome.error, Step::Write);
 }
 
 void AirFile::truncate(std::int64_t length) {

@@ -27,8 +27,20 @@ class AirFile {
   // Resolved against the current directory; for the screens, a missing file is created empty.
   void open(std::string_view name, OpenMode mode = OpenMode::Screens);
   void close() noexcept;  // nothing happens when already closed
+  // Closes, and throws the error that the close reports: where NFS and FUSE tell of a write
+  // that failed late. The file is closed either way.
+  void close_checked();
+  // Flushes what was written to the disk (fsync).
+  void flush();
+  // Whether the name it was opened by still leads to the open file: false once another program
+  // deleted it, or put another file in its place (a save by rename), when writing to it would
+  // only go into a file that no one will see again. True when it cannot be told.
+  bool still_at_its_name() const;
   bool is_open() const { return fd_ >= 0; }
   Access access() const { return access_; }
+  // Why a file open for reading only could not be opened for writing (an errno value, such as
+  // EACCES or EROFS); 0 for any other access.
+  int write_refusal() const { return write_refusal_; }
   int descriptor() const { return fd_; }  // for closing from a signal handler
   // The name it was opened by, relative to the current directory of then; empty when closed.
   const std::string& name() const { return name_; }
@@ -51,8 +63,13 @@ class AirFile {
   std::int64_t size() const;         // the file's current length
 
  private:
+  void forget() noexcept;
+
   int fd_ = -1;
+  int directory_ = -1;  // the directory that held the name, for looking the name up again
+  std::string leaf_;    // the name's last part
   Access access_ = Access::ReadWrite;
+  int write_refusal_ = 0;
   FieldWriteLog* write_log_ = nullptr;
   std::string name_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "air/field_write.hpp"
 
@@ -127,6 +129,49 @@ const Field& DescriptionField(BasePlane plane) {
   return found->field;
 }
 
+std::string ScreenLabel(const Field& field) {
+  struct Label {
+    std::string_view name, label;
+  };
+  // As the boxes' labels read, without their units; thrust and horsepower by their rows.
+  static constexpr Label kLabels[] = {
+      {kEngineCount.name, "Number of Engines"},
+      {kOverspeedWarning.name, "Overspeed Warning"},
+      {kMainTankCapacity.name, "Main Tanks"},
+      {kAuxTankCapacity.name, "Aux Tanks"},
+      {kDryWeight.name, "Dry Weight"},
+      {kGearType.name, "Landing Gear"},
+      {kWingArea.name, "Wing Area"},
+      {kCrashResistance.name, "Crash Resistance"},
+      {kFlapsDrag.name, "Flaps Drag"},
+      {kGearDrag.name, "Gear Drag"},
+      {kFlapsLift.name, "Flaps Lift"},
+      {kSpoilerDrag.name, "Spoiler Drag"},
+      {kRollRate.name, "Roll Rate"},
+      {kPitchRate.name, "Pitch Rate"},
+      {kYawRate.name, "Yaw Rate"},
+      {kPlaneName.name, "Plane Name"},
+      {kReferenceFile.name, "Reference File"},
+      {kThrustFs50LearDc9.name, "Thrust FS5.0 Lear/DC-9"},
+      {kThrustFs50aLear.name, "Thrust FS5.0a Lear"},
+      {kThrustFs50aDc9.name, "Thrust FS5.0a DC-9"},
+      {kHorsepowerFs50Cessna.name, "Horsepower FS5.0 Cessna"},
+      {kHorsepowerFs50aCessna.name, "Horsepower FS5.0a Cessna"},
+      {kHorsepowerFs50Camel.name, "Horsepower FS5.0 Camel"},
+      {kHorsepowerFs50aCamel.name, "Horsepower FS5.0a Camel"},
+  };
+  for (const Label& label : kLabels)
+    if (label.name == field.name) return std::string(label.label);
+  // The colours and descriptions are named by their plane (and surface) after a word.
+  for (const auto& [word, label] :
+       {std::pair<std::string_view, std::string_view>{"PaintColour ", "Colour "},
+        {"PlaneDescription ", "Description "}}) {
+    if (field.name.starts_with(word))
+      return std::string(label) + std::string(field.name.substr(word.size()));
+  }
+  return std::string(field.name);
+}
+
 std::span<const Field> AllWordFields() { return kWordFields; }
 std::span<const Field> AllTextFields() { return kTextFields; }
 
@@ -224,7 +269,9 @@ void WriteFieldText(AirFile& file, const Field& field, std::string_view text) {
     // A short read: the file ends inside the field or before it.
     if (kept->before.size() < static_cast<std::size_t>(field.width)) {
       const std::int64_t length = file.size();
-      if (offset + static_cast<std::int64_t>(text.size()) > length) kept->grown_from = length;
+      // An empty text at the end writes nothing, so it makes the file no longer.
+      if (!text.empty() && offset + static_cast<std::int64_t>(text.size()) > length)
+        kept->grown_from = length;
     }
   }
   file.write_text(offset, text);

@@ -226,6 +226,10 @@ inline constexpr std::array<ColourFormPlane, 10> kColourFormPlanes{{
 std::span<const Field> AllWordFields();  // the shifting words, thrust, horsepower, colours
 std::span<const Field> AllTextFields();  // the shifting texts and the descriptions
 
+// The field in the words of the screen that shows it, for messages: "Number of Engines",
+// "Thrust FS5.0a Lear", "Colour DC-9 Engines", "Description FS5.0 Cessna".
+std::string ScreenLabel(const Field& field);
+
 // Where a field lies in the open file now: LayoutShift is read in the same call for variant
 // fields. For a pair, the first word's offset.
 std::int64_t FieldOffset(const AirFile& file, const Field& field);

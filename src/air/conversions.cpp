@@ -12,8 +12,6 @@ namespace veldanor::air {
 
 namespace {
 
-// No more than this many characters after the leading blanks are looked at.
-constexpr std::size_t kExaminedCharacters = 128;
 // Digits beyond these only move the decimal point.
 constexpr int kSignificantDigits = 19;
 // An exponent is held at this size; anything larger is far outside the double range already.
@@ -91,14 +89,9 @@ Conversion FromWhole(std::int64_t value, std::string_view typed) {
 }
 
 Conversion Radix(std::string_view text) {
-  std::size_t at = 1;  // after the "&"
-  int base = 8;
-  if (at < text.size() && (text[at] == 'H' || text[at] == 'h')) {
-    base = 16;
-    ++at;
-  } else if (at < text.size() && (text[at] == 'O' || text[at] == 'o')) {
-    ++at;
-  }
+  const RadixPrefix prefix = ReadRadixPrefix(text);
+  const int base = prefix.base;
+  std::size_t at = prefix.length;
   std::uint64_t digits = 0;
   bool beyond = false;
   for (; at < text.size(); ++at) {
@@ -225,6 +218,12 @@ Conversion Decimal(std::string_view text) {
 }
 
 }  // namespace
+
+RadixPrefix ReadRadixPrefix(std::string_view text) {
+  if (text.size() > 1 && (text[1] == 'H' || text[1] == 'h')) return {16, 2};
+  if (text.size() > 1 && (text[1] == 'O' || text[1] == 'o')) return {8, 2};
+  return {8, 1};
+}
 
 Conversion TryTextToWord(std::string_view text) {
   std::size_t start = 0;

@@ -7,6 +7,9 @@
 
 namespace veldanor::air {
 
+// No more than this many characters after the leading blanks are looked at.
+inline constexpr std::size_t kExaminedCharacters = 128;
+
 // A box's text to a signed 16-bit value: the leading number, halves to even; throws
 // air::Failure "Overflow" or "Type mismatch".
 std::int16_t TextToWord(std::string_view text);
@@ -20,6 +23,14 @@ struct Conversion {
   bool ok() const { return failure.empty(); }
 };
 Conversion TryTextToWord(std::string_view text);
+
+// A number that begins with "&": its base (16 after &H, 8 after &O or & alone) and the
+// characters before its digits.
+struct RadixPrefix {
+  int base = 8;
+  std::size_t length = 1;
+};
+RadixPrefix ReadRadixPrefix(std::string_view text);
 
 // A blank and the digits for 0 and above, "-" and the digits below 0.
 std::string WordToText(std::int16_t value);

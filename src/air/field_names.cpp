@@ -55,15 +55,67 @@ void ShareStockPlanes(std::vector<NamedField>& fields) {
   }
 }
 
+struct Label {
+  std::string_view name;  // before the colon
+  std::string_view meaning;
+  std::string_view unit;
+};
+// The screens' captions for each kind of field, their punctuation and hints left out.
+constexpr Label kLabels[] = {
+    {"engine-count", "Number of Engines", ""},
+    {"overspeed-warning", "Overspeed Warning", ""},
+    {"main-tank-capacity", "Main Tanks (Each of 2)", "gallons"},
+    {"aux-tank-capacity", "Aux Tanks (Each of 2)", "gallons"},
+    {"gear-type", "Landing Gear (0=fixed gear, 256=retractable)", ""},
+    {"dry-weight", "Dry Weight", "lbs"},
+    {"wing-area", "Wing Area", "sq ft"},
+    {"crash-resistance", "Crash Resistance", "x100 ft/min"},
+    {"flaps-drag", "Flaps Drag", ""},
+    {"flaps-lift", "Flaps Lift", ""},
+    {"spoiler-drag", "Spoiler Drag", ""},
+    {"gear-drag", "Gear Drag", ""},
+    {"roll-rate", "Roll Rate", ""},
+    {"pitch-rate", "Pitch Rate", ""},
+    {"yaw-rate", "Yaw Rate", ""},
+    {"plane-name", "Plane Name", ""},
+    {"reference-file", "Reference File", ""},
+    {"engine-thrust", "Thrust", ""},
+    {"engine-horsepower", "Horsepower", ""},
+    {"description", "Plane Description", ""},
+};
+
+std::string PlaneLabel(BasePlane plane) {
+  const auto found = std::find_if(kStockPlanes.begin(), kStockPlanes.end(),
+                                  [plane](const StockPlane& s) { return s.plane == plane; });
+  return std::string(found->label);
+}
+
+// The field's label on its screen, and for a plane's own field that plane's label after it.
+void Describe(NamedField& field, std::string_view surface) {
+  const std::string_view kind = std::string_view(field.name).substr(0, field.name.find(':'));
+  for (const Label& label : kLabels) {
+    if (label.name == kind) {
+      field.meaning = label.meaning;
+      field.unit = label.unit;
+    }
+  }
+  if (!surface.empty()) field.meaning = "Colour of " + std::string(surface);
+  if (!field.planes.empty()) field.meaning += ", " + PlaneLabel(field.planes.front());
+}
+
 std::vector<NamedField> MakeNamedFields() {
   std::vector<NamedField> fields;
   const auto plane_independent = [&fields](std::span<const Field> catalogue) {
     for (const Field& field : catalogue) {
-      if (IsVariant(field.kind)) fields.push_back({Hyphenated(field.name), field, {}});
+      if (!IsVariant(field.kind)) continue;
+      fields.push_back({Hyphenated(field.name), field, {}, {}, {}});
+      Describe(fields.back(), {});
     }
   };
-  const auto by_plane = [&fields](std::string_view meaning, BasePlane plane, const Field& field) {
-    fields.push_back({std::string(meaning) + ":" + PlaneName(plane), field, {plane}});
+  const auto by_plane = [&fields](std::string_view meaning, BasePlane plane, const Field& field,
+                                  std::string_view surface = {}) {
+    fields.push_back({std::string(meaning) + ":" + PlaneName(plane), field, {plane}, {}, {}});
+    Describe(fields.back(), surface);
   };
   plane_independent(AllWordFields());
   plane_independent(AllTextFields());
@@ -76,7 +128,7 @@ std::vector<NamedField> MakeNamedFields() {
   for (const PaintColour& paint : kPaintColours) {
     for (const ColourFormPlane& served : kColourFormPlanes) {
       if (served.form == paint.form) {
-        by_plane("colour-" + Slug(paint.surface), served.plane, paint.field);
+        by_plane("colour-" + Slug(paint.surface), served.plane, paint.field, paint.surface);
       }
     }
   }
@@ -109,11 +161,21 @@ std::vector<const NamedField*> NamesOf(const Field& field) {
   return names;
 }
 
+std::optional<BasePlane> FindPlane(std::string_view name) {
+  for (const StockPlane& stock : kStockPlanes) {
+    if (PlaneName(stock.plane) == name) return stock.plane;
+  }
+  return std::nullopt;
+}
+
+bool HeldFor(const NamedField& field, std::optional<BasePlane> plane) {
+  return !plane || field.planes.empty() ||
+         std::find(field.planes.begin(), field.planes.end(), *plane) != field.planes.end();
+}
+
 std::string PlaneName(BasePlane plane) {
-  const auto found = std::find_if(kStockPlanes.begin(), kStockPlanes.end(),
-                                  [plane](const StockPlane& s) { return s.plane == plane; });
   std::string name;
-  for (const char ch : found->label) name += ch == ' ' ? '-' : Lower(ch);
+  for (const char ch : PlaneLabel(plane)) name += ch == ' ' ? '-' : Lower(ch);
   return name;
 }
 

@@ -8,8 +8,8 @@
 #include "air/failure.hpp"
 #include "air/field_names.hpp"
 #include "air/inspection.hpp"
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::app {
 
@@ -24,16 +24,16 @@ constexpr FormId kPlanePickers[] = {FormId::thst, FormId::Hpwr, FormId::Cols, Fo
 
 // The field's value as its box or label shows it; a text without its NUL room.
 std::string Shown(const air::Field& field, std::string_view bytes) {
-  if (air::IsText(field.kind)) return forms::Cp437ToUtf8(air::BeforeNulRoom(bytes));
+  if (air::IsText(field.kind)) return text::Cp437ToUtf8(air::BeforeNulRoom(bytes));
   std::string caption = air::WordToText(air::ValueIn(field, bytes));
   if (caption.starts_with(' ')) caption.erase(0, 1);
   return caption;
 }
 
-std::string Shortened(const std::string& text) {
-  const std::u32string characters = forms::DecodeUtf8Text(text);
-  if (characters.size() <= kLongestBackupText) return text;
-  return forms::Utf8(characters.substr(0, kLongestBackupText - 3)) + "...";
+std::string Shortened(const std::string& shown) {
+  const std::u32string characters = text::DecodeUtf8Text(shown);
+  if (characters.size() <= kLongestBackupText) return shown;
+  return text::Utf8(characters.substr(0, kLongestBackupText - 3)) + "...";
 }
 
 // The field's command-line name; of the names of bytes that several planes share, the one of

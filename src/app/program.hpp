@@ -5,19 +5,33 @@
 #include "app/program_exit.hpp"
 #include "app/undo_history.hpp"
 #include "forms/application.hpp"
+#include "forms/display.hpp"
+#include "forms/screen.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::app {
 
 // Everything of one run: the one aircraft file and its undo steps, the forms in their fixed
 // order, and the handler runner through which every failure becomes the failure report of the
-// form whose handler was running. Headless; main puts it on a terminal.
-class Program {
+// form whose handler was running. Headless until main shows it on a terminal. Final, and never
+// deleted through the port, whose destructor is protected.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
+class Program final : public forms::ProgramPort {
  public:
   explicit Program(forms::Clock clock = forms::SteadyClock());
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   // Shows the start screen, as at start-up.
   void start();
+
+  // Where the forms are shown from now on; nullptr: nowhere. It must outlive its use here.
+  void show_on(forms::Display* display) { display_ = display; }
+
+  void beep() override;
+  void draw_now() override;
+  void show_outside(const std::vector<std::string>& lines) override;
+  void run_keystroke(const forms::KeyEvent& event, const std::function<void()>& deliver) override;
 
   // Declared before the file so that it outlives it: the file tells it of its closing.
   UndoHistory history;
@@ -26,6 +40,10 @@ class Program {
   screens::Screens screens;
   // What the status line compares the focused field with.
   BackupBeside backup;
+
+ private:
+  forms::Display* display_ = nullptr;
+  forms::Screen frame_;
 };
 
 // The code location of a failure report names the handler: the segment is the form's place

@@ -2,6 +2,9 @@
 
 #include "app/focus_hint.hpp"
 #include "files/directories.hpp"
+#include "files/error_text.hpp"
+#include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::app {
 
@@ -10,8 +13,7 @@ namespace {
 // The file's name in the file list's directory, the current one, where it was opened: the
 // start screen, and so its lists, cannot be reached while a file is open.
 std::string OpenFilePath(Program& program) {
-  const std::string& dir =
-      program.screens.form(screens::FormId::Testform).file_list("File1").path();
+  const std::string& dir = program.screens.start_lists().files.path();
   const std::string& name = program.file.name();
   if (dir.empty() || name.starts_with('/')) return name;
   return files::JoinPath(dir, name);
@@ -37,6 +39,18 @@ forms::StatusLine StatusLineOf(Program& program) {
   line.message = program.app.message();
   line.insert = program.app.insert_mode();
   return line;
+}
+
+std::string ReadOnlyNote(Program& program) {
+  const air::AirFile& file = program.file;
+  if (!file.is_open() || file.access() != air::Access::ReadOnly || file.write_refusal() == 0)
+    return {};
+  // Drawn as every name is: no control byte of a file name reaches the terminal.
+  std::string path;
+  for (const char32_t glyph : text::SanitizedName(OpenFilePath(program)))
+    text::AppendUtf8(path, glyph);
+  return "veldanor: " + path +
+         ": opened for reading only: " + files::ErrorText(file.write_refusal());
 }
 
 }  // namespace veldanor::app

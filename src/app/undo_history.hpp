@@ -25,8 +25,9 @@ struct UndoStep {
   BoxState before;
   BoxState after;
 
-  // "Dry Weight 2560 -> 9000" as the step was made, for a status line; taken back, the values
-  // the other way round.
+  // "Dry Weight 2560 -> 9000" as the step was made, for a message; taken back, the values
+  // the other way round. A text shows in code page 437, quoted, from a little before where its
+  // two values part ("...d: faster.Q" -> "...d: faster.").
   std::string description(bool taken_back = false) const;
 };
 

@@ -35,15 +35,14 @@ int CheckFiles(const std::vector<std::string>& paths, bool json, Output io) {
     const std::vector<air::Problem> problems = air::Problems(*image, std::string(BaseName(path)));
     const std::vector<air::BasePlane> planes = air::LooksMadeFrom(*image);
     any_problem = any_problem || !problems.empty();
-    const std::string file = PrintableName(path);
     if (json) {
       Json listed_problems = Json::array();
       for (const air::Problem& problem : problems) {
-        listed_problems.push_back({{"name", problem.name}, {"what", PrintableName(problem.what)}});
+        listed_problems.push_back({{"name", problem.name}, {"what", JsonName(problem.what)}});
       }
       Json base_planes = Json::array();
       for (const air::BasePlane plane : planes) base_planes.push_back(PlaneName(plane));
-      const Json object = {{"file", file},
+      const Json object = {{"file", JsonName(path)},
                            {"layout_code", image->layout_code()},
                            {"problems", listed_problems},
                            {"base_planes", base_planes}};
@@ -51,9 +50,11 @@ int CheckFiles(const std::vector<std::string>& paths, bool json, Output io) {
       first_object = false;
       return;
     }
+    const std::string file = PrintableName(path, io.out_terminal);
     std::string lines;
     for (const air::Problem& problem : problems) {
-      lines += file + ": " + problem.name + ": " + PrintableName(problem.what) + "\n";
+      lines +=
+          file + ": " + problem.name + ": " + PrintableName(problem.what, io.out_terminal) + "\n";
     }
     lines += file + ": base plane: " + BasePlaneHint(planes) + "\n";
     io.out << lines;

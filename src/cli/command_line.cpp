@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
+#include "cli/command_table.hpp"
+#include "cli/output.hpp"
 #include "cli/values.hpp"
 #include "cli/version.hpp"
 #include "files/directories.hpp"
@@ -18,116 +19,18 @@ namespace veldanor::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: veldanor [DIR | FILE]\n"
-    "       veldanor COMMAND [ARGUMENT...]\n"
-    "       veldanor -h | --help | --version\n"
-    "\n"
-    "Without arguments the editor starts in the current directory; given DIR it starts\n"
-    "there; given an aircraft FILE it starts in the file's directory with FILE open.\n"
-    "\n"
-    "Commands, which need no terminal:\n"
-    "  fields [--json]            every field: name, width, encoding, offset, stock planes\n"
-    "  get FILE NAME...           each field's value, one a line\n"
-    "  show FILE [--json]         every field with its value\n"
-    "  set FILE NAME=VALUE...     write values as typing them into their boxes would\n"
-    "  diff FILE1 FILE2 [--json]  the fields whose values differ; status 1 when any do\n"
-    "  backup [DIR]               copy every .AIR file of DIR (default .) to .OLD\n"
-    "  table [--json|--csv] [--fields NAME,...] PATH...\n"
-    "                             one row of values per file; a DIR gives its .AIR files\n"
-    "  check [--json] PATH...     what is wrong with each file, and its base plane;\n"
-    "                             status 1 when anything is\n"
-    "  dump FILE                  every byte in hex and code page 437, with field names\n"
-    "\n"
-    "NAME is a name that 'veldanor fields' lists, such as engine-count or\n"
-    "engine-thrust:fs5.0a-learjet. Texts are UTF-8; \\xNN stands for a raw byte.\n"
-    "Exit status: 0 success, 1 values differ, a write or copy failed, a file of table\n"
-    "could not be read or check found a problem, 2 trouble.\n";
-
 // Option values beyond any character, so that a long option never passes for a short one.
 constexpr int kVersionOption = 256;
-constexpr int kJsonOption = 257;
-constexpr int kCsvOption = 258;
-constexpr int kFieldsOption = 259;
-
-// What a command was given once its options were read.
-struct Invocation {
-  std::vector<std::string> operands;
-  bool json = false;
-  const Output& io;
-  bool csv = false;
-  std::string fields;
-  const std::string& operand(std::size_t i) const { return operands[i]; }
-  std::vector<std::string> operands_after_first() const {
-    return {operands.begin() + 1, operands.end()};
-  }
-};
-
-struct Command {
-  std::string_view word;
-  bool json;  // takes --json
-  int min_operands;
-  int max_operands;  // -1: any number
-  std::string_view operands_wanted;
-  int (*run)(const Invocation& call);
-  bool csv_and_fields = false;  // takes --csv and --fields NAME,...
-};
-
-TableFormat FormatOf(const Invocation& call) {
-  return call.json ? TableFormat::Json : call.csv ? TableFormat::Csv : TableFormat::Aligned;
-}
-
-// Colour only for a person at a terminal who has not asked for none (no-color.org).
-bool ColourWanted() {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return ::isatty(STDOUT_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0');
-}
-
-constexpr Command kCommands[] = {
-    {"fields", true, 0, 0, "no FILE",
-     [](const Invocation& call) { return ListFields(call.json, call.io); }},
-    {"get", false, 2, -1, "FILE and at least one NAME",
-     [](const Invocation& call) {
-       return GetValues(call.operand(0), call.operands_after_first(), call.io);
-     }},
-    {"show", true, 1, 1, "one FILE",
-     [](const Invocation& call) { return ShowFile(call.operand(0), call.json, call.io); }},
-    {"set", false, 2, -1, "FILE and at least one NAME=VALUE",
-     [](const Invocation& call) {
-       return SetValues(call.operand(0), call.operands_after_first(), call.io);
-     }},
-    {"diff", true, 2, 2, "FILE1 and FILE2",
-     [](const Invocation& call) {
-       return DiffFiles(call.operand(0), call.operand(1), call.json, call.io);
-     }},
-    {"backup", false, 0, 1, "at most one DIR",
-     [](const Invocation& call) {
-       return BackUp(call.operands.empty() ? "." : call.operand(0), call.io);
-     }},
-    {"table", true, 1, -1, "at least one PATH",
-     [](const Invocation& call) {
-       return TableOfFiles(call.operands, FormatOf(call), call.fields, call.io);
-     },
-     true},
-    {"check", true, 1, -1, "at least one PATH",
-     [](const Invocation& call) { return CheckFiles(call.operands, call.json, call.io); }},
-    {"dump", false, 1, 1, "one FILE",
-     [](const Invocation& call) { return DumpFile(call.operand(0), ColourWanted(), call.io); }},
-};
+constexpr int kFirstCommandOption = 257;
 
 Launch Ended(int status) { return Launch{status, {}}; }
 
-Launch Wrong(const Output& io, std::string_view what) {
-  io.err << "veldanor: " << what << "\n" << kUsage;
-  return Ended(kTrouble);
-}
-
 // The option that getopt refused, as the user wrote it, safe to print.
-std::string RefusedOption(char** argv) {
+std::string RefusedOption(char** argv, const Output& io) {
   if (optopt > 0 && optopt < 256 && optopt != 'h') {
-    return PrintableName(std::string("-") + static_cast<char>(optopt));
+    return PrintableName(std::string("-") + static_cast<char>(optopt), io.err_terminal);
   }
-  return PrintableName(argv[optind - 1]);
+  return PrintableName(argv[optind - 1], io.err_terminal);
 }
 
 // Arguments that getopt may reorder, with the strings they point into.
@@ -145,67 +48,53 @@ class ArgumentVector {
   std::vector<char*> pointers_;
 };
 
-// The command's own options and operands; argv[0] is the command word.
+// The command's own options and operands, in the order given, so that a "--" between
+// operands is seen; argv[0] is the command word.
 Launch ParseCommand(const Command& command, int argc, char** argv, const Output& io) {
-  const option with_json[] = {{"help", no_argument, nullptr, 'h'},
-                              {"json", no_argument, nullptr, kJsonOption},
-                              {nullptr, 0, nullptr, 0}};
-  const option without_json[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
-  const option of_table[] = {{"help", no_argument, nullptr, 'h'},
-                             {"json", no_argument, nullptr, kJsonOption},
-                             {"csv", no_argument, nullptr, kCsvOption},
-                             {"fields", required_argument, nullptr, kFieldsOption},
-                             {nullptr, 0, nullptr, 0}};
-  const option* options = command.csv_and_fields ? of_table
-                          : command.json         ? with_json
-                                                 : without_json;
-  bool json = false;
-  bool csv = false;
-  std::string fields;
+  std::vector<option> options;
+  options.push_back({"help", no_argument, nullptr, 'h'});
+  for (std::size_t i = 0; i < command.options.size(); ++i) {
+    const CommandOption& wanted = command.options[i];
+    options.push_back({wanted.name, wanted.operand.empty() ? no_argument : required_argument,
+                       nullptr, kFirstCommandOption + static_cast<int>(i)});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  Invocation call{command, {}, std::nullopt, {}, io};
   optind = 0;  // the GNU getopt starts afresh
   opterr = 0;
-  for (int opt; (opt = getopt_long(argc, argv, "h", options, nullptr)) != -1;) {
-    if (opt == 'h') {
-      io.out << kUsage;
+  // "-": operands come back in their place (as 1); ":": a missing argument is told apart.
+  for (int opt; (opt = getopt_long(argc, argv, "-:h", options.data(), nullptr)) != -1;) {
+    if (opt == 1) {
+      call.operands.emplace_back(optarg);
+    } else if (opt == 'h') {
+      io.out << CommandHelp(command);
       return Ended(kSuccess);
+    } else if (opt >= kFirstCommandOption) {
+      const CommandOption& given =
+          command.options[static_cast<std::size_t>(opt - kFirstCommandOption)];
+      call.options[given.name] = given.operand.empty() ? "" : optarg;
+    } else if (opt == ':') {
+      return Ended(call.wrong("option '" + PrintableName(argv[optind - 1], io.err_terminal) +
+                              "' takes an argument"));
+    } else {
+      return Ended(call.wrong("unknown option '" + RefusedOption(argv, io) + "'"));
     }
-    if (opt == kJsonOption) {
-      json = true;
-      continue;
-    }
-    if (opt == kCsvOption) {
-      csv = true;
-      continue;
-    }
-    if (opt == kFieldsOption) {
-      fields = optarg;
-      if (fields.empty()) return Wrong(io, std::string(command.word) + ": --fields takes NAME,...");
-      continue;
-    }
-    if (opt == '?' && optopt == kFieldsOption) {  // without its list
-      return Wrong(io, std::string(command.word) + ": --fields takes NAME,...");
-    }
-    return Wrong(io, std::string(command.word) + ": unknown option '" + RefusedOption(argv) + "'");
   }
-  if (json && csv) return Wrong(io, std::string(command.word) + ": --json or --csv, not both");
-  const Invocation call{{argv + optind, argv + argc}, json, io, csv, fields};
-  const int count = static_cast<int>(call.operands.size());
-  if (count < command.min_operands || (command.max_operands >= 0 && count > command.max_operands)) {
-    return Wrong(io, std::string(command.word) + " takes " + std::string(command.operands_wanted));
+  if (optind < argc || std::string_view(argv[optind - 1]) == "--") {
+    call.separator = call.operands.size();
+    call.operands.insert(call.operands.end(), argv + optind, argv + argc);
   }
-  const int status = command.run(call);
-  // Output that never arrived is no success, whatever the command found.
-  if (!io.out.flush()) {
-    io.err << "veldanor: standard output: " << files::ErrorText(errno) << "\n";
-    return Ended(kTrouble);
+  const std::size_t count = call.operands.size();
+  if (count < command.min_operands || (command.max_operands && count > *command.max_operands)) {
+    return Ended(call.wrong(command.operands_wanted));
   }
-  return Ended(status);
+  return Ended(command.run(call));
 }
 
 // DIR: the editor starts there. An aircraft file: in its directory, with it open.
 Launch StartIn(const std::string& path, const Output& io) {
   const auto complain = [&io, &path](std::string_view reason) {
-    io.err << "veldanor: " << PrintableName(path) << ": " << reason << "\n";
+    io.err << "veldanor: " << PrintableName(path, io.err_terminal) << ": " << reason << "\n";
     return Ended(kTrouble);
   };
   struct stat info {};
@@ -227,9 +116,8 @@ Launch StartIn(const std::string& path, const Output& io) {
   return Launch{std::nullopt, file};
 }
 
-}  // namespace
-
-Launch RunCommandLine(std::vector<std::string> arguments, Output io) {
+// The command line before the editor or a command runs; says what to do.
+Launch Dispatch(std::vector<std::string> arguments, const Output& io) {
   ArgumentVector vector(std::move(arguments));
   const int argc = vector.count();
   char** argv = vector.data();
@@ -240,23 +128,53 @@ Launch RunCommandLine(std::vector<std::string> arguments, Output io) {
   opterr = 0;
   // "+": the options end at the command word, whose own options follow it.
   for (int opt; (opt = getopt_long(argc, argv, "+h", options, nullptr)) != -1;) {
+    const int rest = argc - optind;
     if (opt == 'h') {
-      io.out << kUsage;
-      return Ended(kSuccess);
+      if (rest == 0) {
+        io.out << GeneralHelp();
+        return Ended(kSuccess);
+      }
+      const Command* command = FindCommand(argv[optind]);
+      if (rest == 1 && command != nullptr) {
+        io.out << CommandHelp(*command);
+        return Ended(kSuccess);
+      }
+      return Ended(UsageError(io, "--help takes at most one COMMAND"));
     }
     if (opt == kVersionOption) {
+      if (rest > 0) return Ended(UsageError(io, "--version takes no arguments"));
       io.out << "veldanor " << kVersion << "\n";
       return Ended(kSuccess);
     }
-    return Wrong(io, "unknown option '" + RefusedOption(argv) + "'");
+    return Ended(UsageError(io, "unknown option '" + RefusedOption(argv, io) + "'"));
   }
   if (optind == argc) return Launch{};
   const std::string first = argv[optind];
-  for (const Command& command : kCommands) {
-    if (command.word == first) return ParseCommand(command, argc - optind, argv + optind, io);
+  if (const Command* command = FindCommand(first)) {
+    return ParseCommand(*command, argc - optind, argv + optind, io);
   }
-  if (argc - optind > 1) return Wrong(io, "too many arguments");
+  if (argc - optind > 1) return Ended(UsageError(io, "too many arguments"));
   return StartIn(first, io);
+}
+
+}  // namespace
+
+Launch RunCommandLine(std::vector<std::string> arguments, Output io) {
+  Launch launch = Dispatch(std::move(arguments), io);
+  // Output that never arrived is no success, whatever the command found.
+  if (launch.exit_status && !io.out.flush()) {
+    io.err << "veldanor: standard output: " << files::ErrorText(OutputError(io.out)) << "\n";
+    launch.exit_status = kTrouble;
+  }
+  io.err.flush();
+  return launch;
+}
+
+Launch RunCommandLine(std::vector<std::string> arguments) {
+  static DescriptorStream out(STDOUT_FILENO);
+  static DescriptorStream err(STDERR_FILENO);
+  return RunCommandLine(std::move(arguments),
+                        {out, err, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1});
 }
 
 }  // namespace veldanor::cli

@@ -20,6 +20,10 @@ struct Launch {
 
 // Reads the arguments (the program's name first) with GNU conventions: options may follow the
 // command's operands, "--" ends them; before the command word only -h, --help and --version.
+// Every output is checked: one that cannot be written ends with status 2 and the system's
+// reason on standard error.
 Launch RunCommandLine(std::vector<std::string> arguments, Output io);
+// The same on standard output and error, names escaped further where they are terminals.
+Launch RunCommandLine(std::vector<std::string> arguments);
 
 }  // namespace veldanor::cli

@@ -22,8 +22,10 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 void Complain(const Output& io, std::string_view subject, std::string_view reason) {
-  io.err << "veldanor: " << PrintableName(subject) << ": " << reason << "\n";
+  io.err << "veldanor: " << PrintableName(subject, io.err_terminal) << ": " << reason << "\n";
 }
+
+std::string JsonName(std::string_view name) { return PrintableName(name, true); }
 
 std::string Reason(const air::Failure& failure) {
   return failure.error != 0 ? files::ErrorText(failure.error) : failure.message;

@@ -20,6 +20,10 @@ inline constexpr std::string_view kNoSuchField = "no such field ('veldanor field
 void Complain(const Output& io, std::string_view subject, std::string_view reason);
 std::string Reason(const air::Failure& failure);
 
+// A file's name, or bytes quoted from a file, in JSON, which escapes every character that
+// could hide or reorder text.
+std::string JsonName(std::string_view name);
+
 // Opens an existing file with exactly the access asked for; says why not when it cannot.
 bool Open(air::AirFile& file, const std::string& name, air::OpenMode mode, const Output& io);
 

@@ -4,8 +4,8 @@
 #include "cli/command_support.hpp"
 #include "cli/field_names.hpp"
 #include "cli/values.hpp"
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::cli {
 
@@ -78,7 +78,7 @@ std::string Line(std::int64_t at, std::string_view bytes, const std::vector<Span
     const std::string_view paint = ColourAt(spans, at + i);
     hex += ' ' + Coloured(Hex(bytes.substr(i, 1)), paint, colour);
     std::string glyph = ".";
-    if (byte >= 0x20 && byte != 0x7F) glyph = forms::Utf8(forms::Cp437Glyph(byte));
+    if (byte >= 0x20 && byte != 0x7F) glyph = text::Utf8(text::Cp437Glyph(byte));
     text += Coloured(std::move(glyph), paint, colour);
   }
   std::string names;

@@ -95,7 +95,7 @@ int TableOfFiles(const std::vector<std::string>& paths, TableFormat format,
       return;
     }
     if (format == TableFormat::Json) {
-      Json object = {{"file", PrintableName(path)}};
+      Json object = {{"file", JsonName(path)}};
       for (const NamedField* field : *fields) {
         object[field->name] = JsonValue(field->field, image->extent(field->field));
       }
@@ -103,7 +103,7 @@ int TableOfFiles(const std::vector<std::string>& paths, TableFormat format,
       first_object = false;
       return;
     }
-    std::vector<std::string> row{PrintableName(path)};
+    std::vector<std::string> row{PrintableName(path, io.out_terminal)};
     for (const NamedField* field : *fields) {
       row.push_back(ShownValue(field->field, image->extent(field->field)));
     }

@@ -23,9 +23,24 @@ struct TextBytes {
 };
 TextBytes EncodeText(std::string_view utf8);
 
+// A number as a script gives it, read strictly: after the blanks around it are trimmed, the
+// whole text must be one number as a box reads it (decimal with a sign, a point and an
+// exponent; &H, &O and & forms), where a box reads the number it begins with and takes
+// letters for 0. The value is then the one typing the text into a box gives.
+struct StrictNumber {
+  std::int16_t value = 0;
+  std::string error;  // why the text is refused ("not a number: 'x' after 3"); empty: it is not
+  bool ok() const { return error.empty(); }
+};
+StrictNumber ReadStrictNumber(std::string_view text);
+
 // A name from the system (a file's, an argument) for a message or a listing: valid UTF-8 stays,
-// control characters and stray bytes become \xNN, so nothing printed drives the terminal.
-std::string PrintableName(std::string_view raw);
+// control characters and stray bytes become \xNN, so nothing printed drives the terminal. For
+// a terminal (and in JSON), so do the bytes of format characters, which reorder or hide what
+// follows them (bidirectional overrides, zero-width spaces, the byte order mark).
+std::string PrintableName(std::string_view raw, bool terminal = false);
+// Whether the code point reorders or hides text without a glyph of its own.
+bool IsInvisibleFormat(char32_t cp);
 
 // The field's value as its current-value label or box shows it, without the label's leading
 // blank: "-7", "4096" for a colour word holding 0, "Cessna 182" for a text; from the file, or

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,27 @@ struct BackupResult {
 // never written through, and a failed copy leaves nothing behind, nor does one that a signal
 // cuts short (see RemoveUnfinishedCopy). No shell, no child process.
 BackupResult BackUpAirFiles(const std::string& directory = ".");
+
+// Bytes written over a copy's own before it takes its name.
+struct Patch {
+  std::int64_t offset = 0;
+  std::string bytes;
+};
+
+struct NewFile {
+  bool made = false;
+  // Not made because the name cannot be used: its directory cannot be opened, or the name is
+  // taken, also in another letter case. Otherwise the step that failed.
+  bool refused = false;
+  std::string reason;
+};
+
+// Makes a file that is not there yet as a copy of an open regular file, the way the backup
+// makes its copies (holes kept, flushed, then renamed; nothing left on a failure or, see
+// RemoveUnfinishedCopy, a signal), with the patches written into it first, so that it is never
+// seen without them, and the permissions a new file gets. A name taken meanwhile is kept.
+NewFile CopyToNewFile(int original, const std::string& directory, const std::string& name,
+                      std::span<const Patch> patches);
 
 // Removes the temporary file of a copy being made, if any, for a signal that ends the program
 // in the middle of a backup. Async-signal-safe.

@@ -1,6 +1,7 @@
 #include "files/error_text.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 namespace veldanor::files {
 
@@ -29,9 +30,14 @@ std::string ErrorText(int error_number) {
     case ESTALE: return "Stale file handle";
     case ENOTEMPTY: return "Directory not empty";
     case EXDEV: return "Invalid cross-device link";
-    default: return "Error " + std::to_string(error_number);
+    case EBADF: return "Bad file descriptor";
+    case EPIPE: return "Broken pipe";
+    default: break;
   }
   // clang-format on
+  // The C library's own English text, which no locale changes, for the rarer ones.
+  if (const char* text = ::strerrordesc_np(error_number)) return text;
+  return "Unknown error " + std::to_string(error_number);
 }
 
 }  // namespace veldanor::files

@@ -24,6 +24,11 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
   return a < b;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return FoldByte(x) == FoldByte(y); });
+}
+
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
   std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
@@ -46,6 +51,19 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 
 bool IsAircraftFileName(std::string_view name) {
   return !IsHidden(name) && MatchesPattern(name, kAircraftFilePattern);
+}
+
+bool IsDosAircraftName(std::string_view name) {
+  constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 8 ||
+      !SameIgnoringCase(name.substr(dot), ".AIR")) {
+    return false;
+  }
+  return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot), [&](char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+           kPunctuation.find(ch) != std::string_view::npos;
+  });
 }
 
 }  // namespace veldanor::files

@@ -17,6 +17,9 @@ bool IsHidden(std::string_view name);
 // differ only in case still have one order.
 bool LessIgnoringCase(std::string_view a, std::string_view b);
 
+// Whether the names are the same but for the case of their ASCII letters.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // '*' for any run of bytes, '?' for any one byte, letters in either case.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
@@ -25,5 +28,10 @@ inline constexpr std::string_view kAircraftFilePattern = "*.AIR";
 // A visible name that ends in ".air" in any letter case: what the file list shows of a
 // regular file, and what the backup copies.
 bool IsAircraftFileName(std::string_view name);
+
+// A name that the simulator's system can give an aircraft file: 1 to 8 of the characters it
+// allows in a name (letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~), a dot and AIR in any
+// letter case, 12 bytes at most, as the reference file field holds.
+bool IsDosAircraftName(std::string_view name);
 
 }  // namespace veldanor::files

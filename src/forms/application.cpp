@@ -41,6 +41,16 @@ void Application::hide(Form& form) {
 }
 
 void Application::key(const KeyEvent& event) {
+  if (summary_shown_) {
+    summary_shown_ = false;
+    message_.clear();
+    if (event.key == Key::Help) return;
+  } else if (event.key == Key::Help) {
+    if (key_summary.empty()) return;
+    tell(key_summary);
+    summary_shown_ = true;
+    return;
+  }
   const auto deliver = [this, &event] {
     if (event.key == Key::Insert) {
       insert_mode_ = !insert_mode_;
@@ -48,8 +58,8 @@ void Application::key(const KeyEvent& event) {
     }
     if (Form* form = active()) form->key(event);
   };
-  if (key_runner) {
-    key_runner(event, deliver);
+  if (port_) {
+    port_->run_keystroke(event, deliver);
   } else {
     deliver();
   }
@@ -96,14 +106,17 @@ void Application::deliver_mouse(int row, int col, bool double_click) {
 
 void Application::compose(Screen& screen) const {
   screen.clear();
+  // The analyser takes a null active() to mean a null form in the stack, which holds none.
+  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
   for (Form* form : stack_) form->draw(screen, form == active());
   screen.cursor = Cursor{};
-  screen.keep_first = 0;
-  screen.keep_last = kScreenRows - 1;
+  screen.keep_form = Area{};
+  screen.keep_focus.reset();
   if (Form* form = active()) {
-    screen.keep_first = form->row;
-    screen.keep_last = form->row + form->height - 1;
+    screen.keep_form = Area{form->row, form->col, form->height, form->width};
     if (Control* control = form->focused(); control && control->visible) {
+      screen.keep_focus = Area{form->row + 1 + control->row, form->col + 1 + control->col,
+                               control->height, control->width};
       Cursor cursor;
       if (control->cursor(form->row + 1, form->col + 1, cursor)) screen.cursor = cursor;
     }
@@ -111,7 +124,7 @@ void Application::compose(Screen& screen) const {
 }
 
 void Application::beep() {
-  if (on_beep) on_beep();
+  if (port_) port_->beep();
 }
 
 void Application::refuse(std::string reason) {
@@ -120,6 +133,7 @@ void Application::refuse(std::string reason) {
 }
 
 void Application::tell(std::string message) {
+  summary_shown_ = false;
   message_ = std::move(message);
   message_since_ = clock_();
 }
@@ -128,13 +142,19 @@ std::string Application::message() const { return message_time_left() ? message_
 
 std::optional<std::chrono::milliseconds> Application::message_time_left() const {
   if (message_.empty()) return std::nullopt;
+  // Time enough for any reading; the next key takes it away.
+  if (summary_shown_) return std::chrono::hours(24);
   const std::chrono::milliseconds left = message_since_ + kMessageTime - clock_();
   if (left <= std::chrono::milliseconds::zero()) return std::nullopt;
   return left;
 }
 
 void Application::refresh() {
-  if (on_refresh) on_refresh();
+  if (port_) port_->draw_now();
+}
+
+void Application::show_outside(const std::vector<std::string>& lines) {
+  if (port_) port_->show_outside(lines);
 }
 
 void Application::run_handler(const HandlerSite& site, const std::function<void()>& handler) {

@@ -23,9 +23,23 @@ struct HandlerSite {
 using HandlerRunner =
     std::function<void(const HandlerSite& site, const std::function<void()>& handler)>;
 
-// Runs around the delivery of one key; the program keeps its undo steps there and takes the
-// undo keys itself. The default simply delivers it.
-using KeyRunner = std::function<void(const KeyEvent& event, const std::function<void()>& deliver)>;
+// What the toolkit asks of the program around it; the program implements it, and headless
+// tests a double. Without one, a beep and a draw do nothing and a key is simply delivered.
+class ProgramPort {
+ public:
+  virtual void beep() = 0;
+  // Puts the forms as they stand on the terminal now.
+  virtual void draw_now() = 0;
+  // Shows lines of plain text outside the forms and waits for a key; the forms come back
+  // afterwards.
+  virtual void show_outside(const std::vector<std::string>& lines) = 0;
+  // Runs around the delivery of one key: the program keeps its undo steps there and takes the
+  // undo keys itself.
+  virtual void run_keystroke(const KeyEvent& event, const std::function<void()>& deliver) = 0;
+
+ protected:
+  ~ProgramPort() = default;
+};
 
 // The forms of one run, the order in which they are stacked, and the dispatch of events to
 // the active form. Knows nothing of the terminal.
@@ -60,44 +74,46 @@ class Application {
   bool insert_mode() const { return insert_mode_; }
   void set_insert_mode(bool insert) { insert_mode_ = insert; }
 
-  // The terminal backend sets on_beep; headless a beep does nothing.
+  // The program it serves; it must outlive the application's use of it.
+  void connect(ProgramPort& port) { port_ = &port; }
+  ProgramPort* port() const { return port_; }
+
   void beep();
-  std::function<void()> on_beep;
 
   // A keystroke or an action refused: a beep, and why in plain words for the status line
   // ("the name holds at most 30 characters").
   void refuse(std::string reason);
   // A message for the status line that needs no beep ("undone: Dry Weight 9000 -> 2560").
   void tell(std::string message);
+  // What F1 shows: it stays until the next key, which takes it away (F1 only that).
+  std::string key_summary;
   // The latest refusal or message while it lasts, kMessageTime after it came; empty then.
   std::string message() const;
   // How much longer the message shows, so that whoever waits for the next key can wake to
   // take it away; nullopt when none shows.
   std::optional<std::chrono::milliseconds> message_time_left() const;
 
-  // Puts the forms as they stand on the terminal in the middle of a handler, for a step after
-  // which the program may end before the event loop draws again. The terminal backend sets
-  // on_refresh; headless it does nothing.
+  // Puts the forms as they stand on the terminal, also in the middle of a handler, for a step
+  // after which the program may end before the event loop draws again.
   void refresh();
-  std::function<void()> on_refresh;
 
   HandlerRunner handler_runner;
-  KeyRunner key_runner;
   void run_handler(const HandlerSite& site, const std::function<void()>& handler);
 
-  // Shows lines of plain text outside the forms and waits for a key; the forms come back
-  // afterwards. The terminal backend sets it; headless the lines go nowhere.
-  std::function<void(const std::vector<std::string>& lines)> show_outside;
+  // Shows lines of plain text outside the forms and waits for a key.
+  void show_outside(const std::vector<std::string>& lines);
 
  private:
   void deliver_mouse(int row, int col, bool double_click);
 
   Clock clock_;
+  ProgramPort* port_ = nullptr;
   std::vector<Form*> forms_;
   std::vector<Form*> stack_;
   bool insert_mode_ = true;
   std::string message_;
   std::chrono::milliseconds message_since_{0};
+  bool summary_shown_ = false;
   // Last press, for double-clicks made here from position and time.
   bool has_last_press_ = false;
   int last_row_ = 0, last_col_ = 0;

@@ -17,7 +17,7 @@ Colours ButtonColours(std::uint8_t back) {
 }  // namespace
 
 Button::Button(const ControlSpec& spec, Form& form, int index)
-    : Control(spec, form, index), caption(spec.caption) {}
+    : Control(spec, form, index), caption(spec.caption), cancel((spec.flags & kCancel) != 0) {}
 
 void Button::click() { raise(Event::Click, on_click); }
 

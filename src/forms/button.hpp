@@ -11,6 +11,7 @@ class Button : public Control {
  public:
   Button(const ControlSpec& spec, Form& form, int index);
   std::string caption;
+  bool cancel;  // Esc presses it (kCancel)
   std::function<void()> on_click;
   void click();
   void draw(Screen& screen, int top, int left, bool focused) const override;

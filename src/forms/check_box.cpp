@@ -24,7 +24,8 @@ void CheckBox::draw(Screen& screen, int top, int left, bool focused) const {
 }
 
 bool CheckBox::key(const KeyEvent& event) {
-  if (event.key == Key::Character && event.ch == U' ') {
+  // Enter as well, as on a button: the key people reach for to choose.
+  if (event.key == Key::Enter || (event.key == Key::Character && event.ch == U' ')) {
     click();
     return true;
   }

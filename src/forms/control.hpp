@@ -29,6 +29,7 @@ enum ControlFlags : unsigned {
   kNoFlags = 0,
   kMultiLine = 1u << 0,  // text box: several lines, Enter adds CR LF
   kDisabled = 1u << 1,   // drawn, but takes neither focus nor input
+  kCancel = 1u << 2,     // button: Esc presses it, wherever the focus is in its form
 };
 
 // One row of a form's control table.

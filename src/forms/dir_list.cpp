@@ -7,7 +7,7 @@
 #include "files/listing.hpp"
 #include "forms/application.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::forms {
 
@@ -27,7 +27,7 @@ Refusal DirList::change_path(std::string path) {
 
   entries_.clear();
   auto add = [this](const std::string& label, int indent, std::string entry_path) {
-    entries_.push_back(ListEntry{SanitizedName(label), indent, std::move(entry_path)});
+    entries_.push_back(ListEntry{text::SanitizedName(label), indent, std::move(entry_path)});
   };
   if (path.front() == '/') {
     // The levels from the root down to the path itself.

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "forms/glyphs.hpp"
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -43,7 +42,7 @@ Colours Swapped(Colours c) { return Colours{c.fore, c.back}; }
 
 void WriteCentred(Screen& screen, int row, int left, int room, std::string_view text,
                   Colours colours, bool highlight) {
-  const int length = std::min(static_cast<int>(DecodeUtf8Text(text).size()), room);
+  const int length = std::min(static_cast<int>(text::DecodeUtf8Text(text).size()), room);
   screen.write(row, left + (room - length) / 2, text, colours, highlight, length);
 }
 

@@ -22,8 +22,10 @@ enum class Key {
   End,
   PageUp,
   PageDown,
-  Undo,  // Alt+Backspace, or Ctrl+Z where the terminal sends it as a key
-  Redo,  // Ctrl+Y
+  Undo,      // Alt+Backspace, or Ctrl+Z where the terminal sends it as a key
+  Redo,      // Ctrl+Y
+  ClearBox,  // Ctrl+U: empties the focused box
+  Help,      // F1: the key summary
 };
 
 struct KeyEvent {

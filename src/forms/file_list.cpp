@@ -1,7 +1,8 @@
 #include "forms/file_list.hpp"
 
 #include "files/listing.hpp"
-#include "forms/glyphs.hpp"
+#include "text/cell.hpp"
+#include "text/cp437.hpp"
 
 namespace veldanor::forms {
 
@@ -12,7 +13,7 @@ void FileList::set_path(std::string path) {
   path_ = std::move(path);
   entries_.clear();
   for (std::string& name : files::ListFiles(path_, pattern).names)
-    entries_.push_back(ListEntry{SanitizedName(name), 0, std::move(name)});
+    entries_.push_back(ListEntry{text::SanitizedName(name), 0, std::move(name)});
   highlight_ = -1;
   top_entry_ = 0;
 }
@@ -33,7 +34,7 @@ bool FileList::key(const KeyEvent& event) {
     code = 8;
   } else if (event.key == Key::Character) {
     move_key(event);
-    if (auto byte = Cp437Byte(event.ch)) code = *byte;
+    if (auto byte = text::Cp437Byte(event.ch)) code = *byte;
   } else if (!move_key(event)) {
     return false;
   }

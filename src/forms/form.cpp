@@ -132,6 +132,13 @@ void Form::key(const KeyEvent& event) {
     case Key::BackTab:
       move_focus(-1);
       return;
+    case Key::Escape:
+      for (auto& control : controls_) {
+        if (control->kind() != ControlKind::Button || !control->visible || !control->enabled)
+          continue;
+        if (auto& button = static_cast<Button&>(*control); button.cancel) return button.click();
+      }
+      return;
     case Key::Left:
     case Key::Up:
     case Key::Right:

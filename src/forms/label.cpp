@@ -2,7 +2,7 @@
 
 #include "forms/drawing.hpp"
 #include "forms/text_layout.hpp"
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -12,7 +12,7 @@ std::vector<std::string> WrapCaption(std::string_view caption, int width) {
   std::string cells;
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < caption.size();) {
-    const std::size_t length = Utf8CharacterLength(caption, i);
+    const std::size_t length = text::Utf8CharacterLength(caption, i);
     starts.push_back(i);
     cells += length == 1 ? caption[i] : 'x';
     i += length;

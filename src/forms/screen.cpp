@@ -1,6 +1,6 @@
 #include "forms/screen.hpp"
 
-#include "forms/glyphs.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::forms {
 
@@ -17,7 +17,7 @@ bool Screen::writable(int row, int col) const {
 
 void Screen::put(int row, int col, char32_t glyph, Colours colours, bool highlight) {
   if (!writable(row, col)) return;
-  if (!DrawableInCell(glyph)) glyph = U'\uFFFD';
+  if (!text::DrawableInCell(glyph)) glyph = U'\uFFFD';
   cells_[row][col] = Cell{glyph, colours, highlight};
 }
 
@@ -40,7 +40,7 @@ int Screen::write(int row, int col, std::string_view utf8, Colours colours, bool
                   int max_cells) {
   int cells = 0;
   for (std::size_t i = 0; i < utf8.size() && cells < max_cells;) {
-    const Decoded d = Utf8CharacterAt(utf8, i);
+    const text::Decoded d = text::Utf8CharacterAt(utf8, i);
     put(row, col + cells, d.cp, colours, highlight);
     i += d.length;
     ++cells;
@@ -50,7 +50,8 @@ int Screen::write(int row, int col, std::string_view utf8, Colours colours, bool
 
 std::string Screen::row_text(int row, int col, int width) const {
   std::string out;
-  for (int c = col; c < col + width && c < kScreenCols; ++c) AppendUtf8(out, cells_[row][c].glyph);
+  for (int c = col; c < col + width && c < kScreenCols; ++c)
+    text::AppendUtf8(out, cells_[row][c].glyph);
   return out;
 }
 

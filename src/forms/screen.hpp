@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "forms/utf8.hpp"  // the grid's text comes and goes as UTF-8
+#include "text/utf8.hpp"  // the grid's text comes and goes as UTF-8
 
 namespace veldanor::forms {
 
@@ -21,7 +22,7 @@ struct Colours {
 };
 
 // One character cell. The glyph is a Unicode code point that is safe to draw in one cell
-// (DrawableInCell); file bytes arrive here already mapped from code page 437.
+// (text::DrawableInCell); file bytes arrive here already mapped from code page 437.
 struct Cell {
   char32_t glyph = U' ';
   Colours colours{};
@@ -39,6 +40,24 @@ struct Cursor {
   int col = 0;
   CursorShape shape = CursorShape::Hidden;
   friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+
+// A rectangle of the grid.
+struct Area {
+  int row = 0;
+  int col = 0;
+  int height = kScreenRows;
+  int width = kScreenCols;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+
+// What a terminal too small for the whole grid keeps in view: the form in front, the control
+// that has its focus, and the cursor.
+struct InView {
+  Area form;
+  std::optional<Area> focus;
+  Cursor cursor;
+  friend bool operator==(const InView&, const InView&) = default;
 };
 
 // The 80 x 25 grid that every control draws into; the terminal backend only copies it out,
@@ -71,10 +90,11 @@ class Screen {
   void unclip() { clip_ = {0, 0, kScreenRows, kScreenCols}; }
 
   Cursor cursor;
-  // The active form's first and last row, which a terminal too short for the whole grid keeps
-  // in view.
-  int keep_first = 0;
-  int keep_last = kScreenRows - 1;
+  // The active form and its focused control, which a terminal too small for the whole grid
+  // keeps in view with the cursor.
+  Area keep_form;
+  std::optional<Area> keep_focus;
+  InView in_view() const { return {keep_form, keep_focus, cursor}; }
 
  private:
   struct Clip {

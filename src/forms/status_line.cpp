@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/glyphs.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::forms {
 
@@ -11,11 +11,13 @@ std::u32string StatusRow(const StatusLine& line, int width) {
   const std::u32string mode = line.insert ? U"INS" : U"OVR";
   // A blank at either end and between the text and the mode.
   const std::size_t room = cells > mode.size() + 3 ? cells - mode.size() - 3 : 0;
-  std::u32string text = SanitizedName(line.message.empty() ? line.name : line.message);
+  std::u32string text = text::SanitizedName(line.message.empty() ? line.name : line.message);
   if (text.size() > room) {
-    // The end of a path names the file; the end of a reason says why.
+    // The end of a path names the file; a message says first what happened and to what.
     const std::size_t kept = room > 3 ? room - 3 : 0;
-    text = std::u32string(U"...").substr(0, room - kept) + text.substr(text.size() - kept);
+    const std::u32string dots = std::u32string(U"...").substr(0, room - kept);
+    text =
+        line.message.empty() ? dots + text.substr(text.size() - kept) : text.substr(0, kept) + dots;
   }
   std::u32string row = U" " + text;
   row.resize(cells > mode.size() + 1 ? cells - mode.size() - 1 : 0, U' ');

@@ -14,8 +14,9 @@ struct StatusLine {
   friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
 
-// The row as drawn, `width` cells of glyphs that are safe to draw: the message, or else the
-// name, shortened from the left with "..." where it is too long, then INS or OVR at the end.
+// The row as drawn, `width` cells of glyphs that are safe to draw: the message, cut at its end
+// with "..." where it is too long, or else the name, shortened from the left so, then INS or
+// OVR at the end.
 std::u32string StatusRow(const StatusLine& line, int width = kScreenCols);
 
 }  // namespace veldanor::forms

@@ -6,9 +6,9 @@
 #include "forms/application.hpp"
 #include "forms/drawing.hpp"
 #include "forms/form.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/text_layout.hpp"
-#include "forms/utf8.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -65,12 +65,11 @@ void TextBox::edit(std::string candidate, std::size_t new_cursor) {
   // The NUL bytes that pad a field's end are free room. No typed byte is NUL, so that padding
   // always lies after the cursor.
   if (candidate.size() > limit && PaddedEnd(candidate) <= limit) candidate.resize(limit);
+  // The box's own check first: a reason that refuses every edit outranks the room.
   Refusal refusal;
-  if (candidate.size() > limit) {
+  if (check) refusal = check(candidate);
+  if (!refusal && candidate.size() > limit)
     refusal = contents_name + " holds at most " + std::to_string(limit) + " characters";
-  } else if (check) {
-    refusal = check(candidate);
-  }
   if (refusal) {
     if (app) app->refuse(*refusal);
     return;
@@ -98,9 +97,9 @@ bool TextBox::key(const KeyEvent& event) {
 
   switch (event.key) {
     case Key::Character: {
-      auto byte = Cp437Byte(event.ch);
+      auto byte = text::Cp437Byte(event.ch);
       if (!byte) {
-        refuse("'" + Utf8(event.ch) + "' cannot be written: the file has no byte for it");
+        refuse("'" + text::Utf8(event.ch) + "' cannot be written: the file has no byte for it");
         return true;
       }
       put_at_cursor(std::string(1, static_cast<char>(*byte)), !insert);
@@ -129,6 +128,10 @@ bool TextBox::key(const KeyEvent& event) {
       edit(std::move(candidate), cursor_);
       return true;
     }
+    case Key::ClearBox:
+      // As deleting every character would: one edit, one write.
+      if (!text_.empty()) edit(std::string(), 0);
+      return true;
     case Key::Left:
       set_cursor_pos(PreviousChar(text_, cursor_));
       return true;
@@ -175,6 +178,10 @@ void TextBox::keep_cursor_visible() {
     std::size_t cols = static_cast<std::size_t>(std::max(inner_cols(), 1));
     if (cursor_ < first_visible_) first_visible_ = cursor_;
     if (cursor_ >= first_visible_ + cols) first_visible_ = cursor_ - cols + 1;
+    // A shorter text scrolls back, so that the box shows as much of it as fits, and the cell
+    // after it for the cursor.
+    const std::size_t latest = text_.size() + 1 > cols ? text_.size() + 1 - cols : 0;
+    first_visible_ = std::min(first_visible_, latest);
     return;
   }
   auto spans = LayoutLines(text_, inner_cols(), true);
@@ -195,7 +202,7 @@ void TextBox::draw(Screen& screen, int top, int left, bool focused) const {
     for (int i = 0; i < cols; ++i) {
       std::size_t pos = first_visible_ + static_cast<std::size_t>(i);
       if (pos >= text_.size()) break;
-      screen.put(tr, tc + i, Cp437Glyph(static_cast<std::uint8_t>(text_[pos])), colours);
+      screen.put(tr, tc + i, text::Cp437Glyph(static_cast<std::uint8_t>(text_[pos])), colours);
     }
     return;
   }
@@ -206,7 +213,7 @@ void TextBox::draw(Screen& screen, int top, int left, bool focused) const {
     const LineSpan& s = spans[line];
     for (std::size_t p = s.start; p < s.end && static_cast<int>(p - s.start) < cols; ++p)
       screen.put(tr + r, tc + static_cast<int>(p - s.start),
-                 Cp437Glyph(static_cast<std::uint8_t>(text_[p])), colours);
+                 text::Cp437Glyph(static_cast<std::uint8_t>(text_[p])), colours);
   }
 }
 

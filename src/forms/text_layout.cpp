@@ -7,6 +7,8 @@ namespace veldanor::forms {
 std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_breaks,
                                   bool fill_before_blank) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+  // The NUL bytes that pad a field are room, not a word: they never push one to the next row.
+  const std::size_t text_end = PaddedEnd(text);
   std::vector<LineSpan> rows;
   std::size_t pos = 0;
   for (;;) {
@@ -19,7 +21,8 @@ std::vector<LineSpan> LayoutLines(std::string_view text, int width, bool hard_br
     while (paragraph_end - pos > w) {
       std::size_t cut = pos + w;  // a hard cut when no blank fits
       bool blank_follows = fill_before_blank && text[pos + w] == ' ';
-      for (std::size_t i = pos + w; !blank_follows && i-- > pos;) {
+      const bool text_fits = text_end <= pos + w;
+      for (std::size_t i = pos + w; !blank_follows && !text_fits && i-- > pos;) {
         if (text[i] == ' ') {
           cut = i + 1;
           break;

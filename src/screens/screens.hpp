@@ -3,12 +3,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "air/air_file.hpp"
 #include "air/catalogue.hpp"
 #include "forms/application.hpp"
+#include "forms/dir_list.hpp"
+#include "forms/file_list.hpp"
 #include "forms/form.hpp"
 
 namespace veldanor::screens {
@@ -27,6 +30,13 @@ enum class FormId {
 // clang-format on
 inline constexpr int kFormCount = static_cast<int>(FormId::Count);
 
+// The start screen's two lists, as its builder hands them out to those who read or drive them
+// from outside its source.
+struct StartLists {
+  forms::DirList& dirs;
+  forms::FileList& files;
+};
+
 class Screens {
  public:
   Screens(forms::Application& app, air::AirFile& file);
@@ -34,8 +44,15 @@ class Screens {
   Screens& operator=(const Screens&) = delete;
 
   forms::Form& form(FormId id) { return *forms_[static_cast<int>(id)]; }
-  void show(FormId id) { app.show(form(id)); }
+  // Says so when the open file is gone from its name meanwhile.
+  void show(FormId id);
   void hide(FormId id) { app.hide(form(id)); }
+  StartLists& start_lists() { return *start_lists_; }
+
+  // Why every edit is refused once the open file was deleted or replaced outside the editor:
+  // what it writes would only reach a file that no one will see again, or the other program
+  // would lose its file to the editor's bytes. None while it is in place, or none is open.
+  forms::Refusal file_gone() const;
 
   forms::Application& app;
   air::AirFile& file;
@@ -50,10 +67,16 @@ class Screens {
  private:
   std::vector<std::pair<const forms::Control*, air::Field>> box_fields_;
   std::array<std::unique_ptr<forms::Form>, kFormCount> forms_;
+  std::optional<StartLists> start_lists_;
+};
+
+struct Testform {
+  std::unique_ptr<forms::Form> form;
+  StartLists lists;
 };
 
 // One builder per form, each in the form's own source.
-std::unique_ptr<forms::Form> MakeTestform(Screens& screens);
+Testform MakeTestform(Screens& screens);
 std::unique_ptr<forms::Form> MakeChpar(Screens& screens);
 std::unique_ptr<forms::Form> MakeEngs(Screens& screens);
 std::unique_ptr<forms::Form> MakeFuel(Screens& screens);

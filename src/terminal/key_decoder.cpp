@@ -2,15 +2,26 @@
 
 #include <charconv>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-constexpr unsigned char kCsi8 = 0x9B;  // CSI and SS3 as single C1 bytes on 8-bit terminals
-constexpr unsigned char kSs38 = 0x8F;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;  // CAN and SUB cut a string short, as in a terminal
+constexpr unsigned char kSub = 0x1A;
+// The C1 controls that begin sequences and strings, and ST, which ends a string.
+constexpr char32_t kDcs = 0x90;
+constexpr char32_t kSos = 0x98;
+constexpr char32_t kCsi = 0x9B;
+constexpr char32_t kSt = 0x9C;
+constexpr char32_t kOsc = 0x9D;
+constexpr char32_t kPm = 0x9E;
+constexpr char32_t kApc = 0x9F;
+constexpr char32_t kSs3 = 0x8F;
+constexpr unsigned char kUtf8C1Lead = 0xC2;  // U+0080 to U+009F are C2 80 to C2 9F in UTF-8
 // Longer than any sequence of a key or a mouse report of the grid.
 constexpr std::size_t kLongestSequence = 32;
 constexpr int kOldMouseBytes = 3;
@@ -18,6 +29,7 @@ constexpr int kOldMouseBytes = 3;
 constexpr bool IsParameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
 constexpr bool IsIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
 constexpr bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+constexpr bool IsC1(char32_t code) { return code >= 0x80 && code <= 0x9F; }
 
 // The keys of "ESC [ n ~", the VT220 editing keypad; 7 and 8 are rxvt's Home and End.
 std::optional<Key> TildeKey(std::string_view number) {
@@ -39,6 +51,8 @@ std::optional<Key> TildeKey(std::string_view number) {
       return Key::PageUp;
     case 6:
       return Key::PageDown;
+    case 11:  // F1 on the VT220 and rxvt
+      return Key::Help;
     default:
       return std::nullopt;
   }
@@ -101,9 +115,29 @@ std::optional<TerminalInput> KeyDecoder::next() {
 }
 
 void KeyDecoder::escape_delay_passed() {
-  if (state_ != State::Escape) return;
-  state_ = State::Ground;
-  emit_key(Press(Key::Escape));
+  if (!in_paste_) after_cr_ = false;
+  switch (state_) {
+    case State::Escape:
+      state_ = State::Ground;
+      emit_key(Press(Key::Escape));
+      return;
+    case State::EscapeIntermediate:
+      state_ = State::Ground;
+      emit_other();  // Alt with Space or a sign
+      return;
+    case State::String:
+      // A terminal sends a string in one write: an opening alone was Alt with its key.
+      if (!string_empty_) return;
+      state_ = State::Ground;
+      emit_other();
+      return;
+    case State::StringEscape:
+      // A string that never ended, and the user's Escape to get out of it.
+      state_ = State::Ground;
+      return;
+    default:
+      return;
+  }
 }
 
 void KeyDecoder::take(unsigned char byte) {
@@ -112,36 +146,40 @@ void KeyDecoder::take(unsigned char byte) {
       ground(byte);
       return;
     case State::Escape:
-      if (byte == '[') {
-        start(State::Csi);
-      } else if (byte == 'O') {
-        start(State::Ss3);
-      } else if (byte == kEsc) {
-        emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
-      } else if (byte == 0x7F || byte == 0x08) {
-        state_ = State::Ground;
-        emit_key(Press(Key::Undo));  // Alt+Backspace
-      } else if (IsIntermediate(byte)) {
-        state_ = State::EscapeIntermediate;
-      } else if (byte >= 0x30 && byte <= 0x7E) {
-        state_ = State::Ground;
-        emit_other();  // Alt with a key, as terminals send it
-      } else {
-        // A control or a byte beyond ASCII cannot continue a sequence: the ESC was the key.
-        state_ = State::Ground;
-        emit_key(Press(Key::Escape));
-        ground(byte);
-      }
+      escape_byte(byte);
       return;
     case State::EscapeIntermediate:
+      // ECMA-48's nF sequences run to a final byte; the escape delay ends Alt with Space or a
+      // sign, so that the next key is never taken for its final byte.
       if (IsIntermediate(byte)) return;
       state_ = State::Ground;
       emit_other();
       if (byte < 0x30 || byte > 0x7E) ground(byte);
       return;
+    case State::String:
+      string_byte(byte);
+      return;
+    case State::StringEscape:
+      if (byte == '\\') {
+        state_ = State::Ground;
+        return;
+      }
+      // Cut short: the ESC begins whatever follows, as it does in a terminal.
+      state_ = State::Escape;
+      escape_byte(byte);
+      return;
     case State::Csi:
     case State::Ss3:
       sequence_byte(byte);
+      return;
+    case State::ConsoleFunctionKey:
+      state_ = State::Ground;
+      if (byte == 'A') {
+        emit_key(Press(Key::Help));  // F1
+      } else {
+        emit_other();
+        if (!IsFinal(byte)) ground(byte);
+      }
       return;
     case State::OldMouse:
       // Three bytes of any value: the button and the place, each plus 32.
@@ -149,8 +187,9 @@ void KeyDecoder::take(unsigned char byte) {
       if (sequence_.size() == kOldMouseBytes) finish_old_mouse();
       return;
     case State::Utf8:
-      if (!IsUtf8Continuation(byte)) {
+      if (!text::IsUtf8Continuation(byte)) {
         state_ = State::Ground;
+        utf8_.clear();
         emit_other();  // a character cut short
         ground(byte);
         return;
@@ -159,31 +198,73 @@ void KeyDecoder::take(unsigned char byte) {
       if (utf8_.size() < utf8_length_) return;
       state_ = State::Ground;
       // Overlong forms, surrogates and code points beyond Unicode are no characters.
-      if (const Decoded decoded = DecodeUtf8(utf8_, 0); decoded.length == utf8_.size()) {
-        character(decoded.cp);
-      } else {
+      if (const text::Decoded decoded = text::DecodeUtf8(utf8_, 0);
+          decoded.length != utf8_.size() || alt_) {
         emit_other();
+      } else if (IsC1(decoded.cp)) {
+        c1_control(decoded.cp);
+      } else {
+        character(decoded.cp);
       }
+      utf8_.clear();
       return;
   }
 }
 
+// The byte after an ESC.
+void KeyDecoder::escape_byte(unsigned char byte) {
+  if (byte == '[') {
+    start(State::Csi);
+  } else if (byte == 'O') {
+    start(State::Ss3);
+  } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
+    start_string(byte == ']');
+  } else if (byte == kEsc) {
+    emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
+  } else if (byte == 0x7F || byte == 0x08) {
+    state_ = State::Ground;
+    emit_key(Press(Key::Undo));  // Alt+Backspace
+  } else if (byte == '\t') {
+    state_ = State::Ground;
+    emit_key(Press(Key::BackTab));  // Shift+Tab on the Linux console
+  } else if (IsIntermediate(byte)) {
+    state_ = State::EscapeIntermediate;
+  } else if (byte >= 0x30 && byte <= 0x7E) {
+    state_ = State::Ground;
+    emit_other();  // Alt with a key, as terminals send it
+  } else if (byte >= 0x80 && encoding_ == Encoding::Utf8 && text::Utf8SequenceLength(byte) > 0) {
+    ground(byte);  // Alt with a character beyond ASCII, read whole
+    alt_ = true;
+  } else if (byte >= 0xA0 && encoding_ == Encoding::EightBit) {
+    state_ = State::Ground;
+    emit_other();
+  } else {
+    // A control or a byte that is no character cannot continue a sequence: the ESC was
+    // the key.
+    state_ = State::Ground;
+    emit_key(Press(Key::Escape));
+    ground(byte);
+  }
+}
+
 void KeyDecoder::ground(unsigned char byte) {
+  alt_ = false;
+  if (after_cr_) {
+    after_cr_ = false;
+    if (byte == '\n') return;  // CR LF: one line break
+  }
   if (byte == kEsc) {
     state_ = State::Escape;
     return;
   }
   if (byte < 0x80) {
     character(byte);
+    after_cr_ = byte == '\r';
     return;
   }
   if (encoding_ == Encoding::EightBit) {
-    if (byte == kCsi8) {
-      start(State::Csi);
-    } else if (byte == kSs38) {
-      start(State::Ss3);
-    } else if (byte < 0xA0) {
-      emit_other();  // another C1 control
+    if (IsC1(byte)) {
+      c1_control(byte);
     } else if (const auto ch = character_of_byte_(byte)) {
       character(*ch);
     } else {
@@ -191,7 +272,7 @@ void KeyDecoder::ground(unsigned char byte) {
     }
     return;
   }
-  utf8_length_ = Utf8SequenceLength(byte);
+  utf8_length_ = text::Utf8SequenceLength(byte);
   if (utf8_length_ == 0) {
     emit_other();  // a continuation byte out of place, or no UTF-8 at all
     return;
@@ -208,7 +289,58 @@ void KeyDecoder::character(char32_t ch) {
   }
 }
 
+void KeyDecoder::c1_control(char32_t code) {
+  switch (code) {
+    case kCsi:
+      start(State::Csi);
+      return;
+    case kSs3:
+      start(State::Ss3);
+      return;
+    case kDcs:
+    case kSos:
+    case kOsc:
+    case kPm:
+    case kApc:
+      start_string(code == kOsc);
+      return;
+    default:
+      emit_other();  // another C1 control, or an ST that ends nothing
+      return;
+  }
+}
+
+void KeyDecoder::start_string(bool osc) {
+  state_ = State::String;
+  osc_ = osc;
+  string_empty_ = true;
+  after_c2_ = false;
+}
+
+// Nothing of a string is kept: the program asks the terminal nothing, so whatever a string
+// says is no answer of ours, however long it runs.
+void KeyDecoder::string_byte(unsigned char byte) {
+  const bool after_c2 = after_c2_;
+  after_c2_ = false;
+  string_empty_ = false;
+  if (byte == kEsc) {
+    state_ = State::StringEscape;
+  } else if ((byte == kBel && osc_) || byte == kCan || byte == kSub) {
+    state_ = State::Ground;
+  } else if (byte == kSt && (encoding_ == Encoding::EightBit || after_c2)) {
+    state_ = State::Ground;
+  } else {
+    after_c2_ = encoding_ == Encoding::Utf8 && byte == kUtf8C1Lead;
+  }
+}
+
 void KeyDecoder::sequence_byte(unsigned char byte) {
+  // "[" is a final byte, but the Linux console's F1 to F5 send ESC [ [ and a letter, which
+  // must not be typed.
+  if (byte == '[' && state_ == State::Csi && sequence_.empty() && !overlong_) {
+    state_ = State::ConsoleFunctionKey;
+    return;
+  }
   if (IsFinal(byte)) {
     const State state = state_;
     state_ = State::Ground;
@@ -260,7 +392,10 @@ void KeyDecoder::finish_csi(unsigned char final_byte) {
     return;
   }
   // Bracketed paste: the text between the markers arrives as typed, the markers never do.
-  if (final_byte == '~' && (parameters == "200" || parameters == "201")) return;
+  if (final_byte == '~' && (parameters == "200" || parameters == "201")) {
+    in_paste_ = parameters == "200";
+    return;
+  }
   std::optional<Key> key;
   if (final_byte == '~') {
     key = TildeKey(parameters);
@@ -289,6 +424,8 @@ void KeyDecoder::finish_ss3(unsigned char final_byte) {
     emit_key(Type(U'='));
   } else if (final_byte == 'I') {
     emit_key(Press(Key::Tab));
+  } else if (final_byte == 'P') {
+    emit_key(Press(Key::Help));  // F1, as xterm and tmux send it
   } else if (const auto key = CursorKey(final_byte)) {
     emit_key(Press(*key));
   } else {

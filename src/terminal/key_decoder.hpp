@@ -7,7 +7,10 @@
 // Whatever a terminal sends in an escape sequence, none of its bytes is ever taken for a typed
 // character: a control sequence (ESC [ or CSI, parameter bytes 0x30-0x3F, intermediates
 // 0x20-0x2F, a final byte 0x40-0x7E) and an SS3 sequence (ESC O ...) are read whole, whatever
-// their length, and one that names no key of ours is a key no control uses.
+// their length, and one that names no key of ours is a key no control uses. The terminal's
+// strings (OSC, DCS, SOS, PM and APC: ESC ] P X ^ _ or their C1 bytes) are read to their end,
+// ST, ESC \ or, for OSC, BEL, and are nothing at all. The C1 controls count as such in one
+// byte where the terminal has no UTF-8, and as U+0080 to U+009F where it has.
 
 #include <cstdint>
 #include <deque>
@@ -16,7 +19,7 @@
 #include <string_view>
 
 #include "forms/events.hpp"
-#include "forms/glyphs.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::forms {
 
@@ -34,14 +37,17 @@ inline std::optional<KeyEvent> CharacterKey(char32_t ch) {
     case 0x08:
     case 0x7F:
       return Press(Key::Backspace);
+    case 0x15:  // Ctrl+U
+      return Press(Key::ClearBox);
     case 0x19:  // Ctrl+Y
       return Press(Key::Redo);
     case 0x1A:  // Ctrl+Z, where the terminal's ISIG does not make it SIGTSTP
+    case 0x1F:  // Ctrl+_, which terminals also send for Ctrl+/
       return Press(Key::Undo);
     default:
       break;
   }
-  if (IsControl(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
+  if (text::IsControl(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
   return Type(ch);
 }
 
@@ -87,7 +93,8 @@ inline bool ContinuesPrompt(const TerminalInput& input) {
 }
 
 // Turns the terminal's bytes into input, in order, across reads that split a sequence or a
-// character anywhere.
+// character anywhere. Only the escape delay, which the reader reports, tells apart what a
+// terminal sends at once from what a user typed one key after another.
 class KeyDecoder {
  public:
   // How the terminal sends characters beyond ASCII: UTF-8, or one byte each (an ISO 8859 set
@@ -107,17 +114,45 @@ class KeyDecoder {
   // stays begun, so that its end is still read as part of it.
   void drop_decoded() { decoded_.clear(); }
 
-  // An ESC came last: more of a sequence may follow at once, or it was the Escape key.
-  bool awaiting_escape() const { return state_ == State::Escape; }
-  // Nothing followed the ESC within the escape delay: it was the Escape key.
+  // What came last may still be continued at once: an ESC (the Escape key, or a sequence
+  // begins), an ESC with intermediate bytes (Alt with Space or a sign, or a sequence of
+  // ECMA-48's nF kind), the opening of a string and nothing of it yet (Alt with ] P X ^ _),
+  // an ESC inside a string (its end, or the Escape key), or a CR that an LF of the same line
+  // break may follow.
+  bool awaiting_escape() const {
+    return state_ == State::Escape || state_ == State::EscapeIntermediate ||
+           (state_ == State::String && string_empty_) || state_ == State::StringEscape ||
+           (state_ == State::Ground && after_cr_ && !in_paste_);
+  }
+  // Nothing followed within the escape delay: a lone ESC was the Escape key, an ESC with
+  // intermediates or an empty string's opening Alt with a key, an ESC in a string ends it, and
+  // an LF is a key of its own.
   void escape_delay_passed();
 
+  // The bytes held of a sequence or character begun; bounded whatever the input.
+  std::size_t held_bytes() const { return sequence_.size() + utf8_.size(); }
+
  private:
-  enum class State { Ground, Escape, EscapeIntermediate, Csi, Ss3, OldMouse, Utf8 };
+  enum class State {
+    Ground,
+    Escape,
+    EscapeIntermediate,
+    Csi,
+    Ss3,
+    OldMouse,
+    Utf8,
+    String,              // inside OSC, DCS, SOS, PM or APC, up to its terminator
+    StringEscape,        // an ESC inside a string: ESC \ ends it, anything else cuts it short
+    ConsoleFunctionKey,  // after ESC [ [: the Linux console's F1 to F5 end with one letter
+  };
 
   void take(unsigned char byte);
+  void escape_byte(unsigned char byte);
   void ground(unsigned char byte);
   void character(char32_t ch);
+  void c1_control(char32_t code);
+  void string_byte(unsigned char byte);
+  void start_string(bool osc);
   void sequence_byte(unsigned char byte);
   void finish_csi(unsigned char final_byte);
   void finish_ss3(unsigned char final_byte);
@@ -138,6 +173,16 @@ class KeyDecoder {
   // The bytes of the character being read, and how many it has.
   std::string utf8_;
   std::size_t utf8_length_ = 0;
+  bool alt_ = false;  // the character being read came after an ESC: Alt with it
+  // The string being read is an OSC, which BEL ends too; the byte before was 0xC2, the first
+  // of U+009C (ST) in UTF-8.
+  bool osc_ = false;
+  bool string_empty_ = false;
+  bool after_c2_ = false;
+  // A CR came last: an LF straight after it is the same line break. Inside a bracketed paste
+  // the text's own CR LF is one whatever the pace.
+  bool after_cr_ = false;
+  bool in_paste_ = false;
   std::deque<TerminalInput> decoded_;
 };
 

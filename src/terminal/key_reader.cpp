@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -29,6 +30,21 @@ void Pause() {
 
 }  // namespace
 
+std::chrono::milliseconds EscapeDelay(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscapeDelay;
+  long value = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscapeDelay;
+    value = value * 10 + (*p - '0');
+    if (value > 10000) return kDefaultEscapeDelay;
+  }
+  return std::chrono::milliseconds(value);
+}
+
+std::chrono::milliseconds EscapeDelayFromEnvironment() {
+  return EscapeDelay(std::getenv("ESCDELAY"));
+}
+
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr &&
@@ -45,9 +61,9 @@ std::optional<TerminalInput> KeyReader::next(int wake, int timeout_ms) {
     if (auto input = decoder_.next()) return input;
     if (gone()) return std::nullopt;
     // The rest of an escape sequence is waited for in any case: cut short, its bytes would
-    // arrive as typed characters.
+    // arrive as typed characters. A sequence further on than its ESC is never cut by time.
     const bool escape = decoder_.awaiting_escape();
-    const int timeout = escape ? static_cast<int>(kEscapeDelay.count()) : timeout_ms;
+    const int timeout = escape ? escape_delay_ : timeout_ms;
     pollfd ready[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
     const int count = ::poll(ready, wake >= 0 ? 2 : 1, timeout);
     if (count < 0) {
@@ -70,13 +86,14 @@ void KeyReader::discard_typed() {
     while (!gone() && readable(0)) read_available();
     if (gone() || !decoder_.awaiting_escape()) break;
     // An ESC came last: the rest of its sequence may still be on its way.
-    if (!readable(static_cast<int>(kEscapeDelay.count()))) decoder_.escape_delay_passed();
+    if (!readable(escape_delay_)) decoder_.escape_delay_passed();
   }
   decoder_.drop_decoded();
 }
 
-bool KeyReader::await_any_key() {
+bool KeyReader::await_any_key(const std::function<void()>& show_prompt) {
   discard_typed();
+  if (show_prompt) show_prompt();
   for (;;) {
     const auto input = next();
     if (!input) return false;
@@ -106,12 +123,14 @@ void KeyReader::read_available() {
   }
 }
 
-void AwaitKeyPress(int fd) {
+void AwaitKeyPress(int fd, const std::function<void()>& show_prompt) {
   {
     const RawInputMode raw(fd);
+    // A moment for the keys of the last action to arrive, to be thrown away with the rest
+    // that came before the prompt.
     Pause();
     KeyReader reader(fd, DecoderForLocale());
-    reader.await_any_key();
+    reader.await_any_key(show_prompt);
   }
   ::tcflush(fd, TCIFLUSH);
 }

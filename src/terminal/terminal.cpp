@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,9 +18,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "files/write_all.hpp"
 #include "forms/viewport.hpp"
 #include "terminal/key_reader.hpp"
+#include "terminal/presenter.hpp"
 #include "terminal/terminal_style.hpp"
 #include "terminal/terminal_type.hpp"
 
@@ -36,6 +40,12 @@ constexpr std::string_view kMouseOff = "\033[?1000l\033[?1002l\033[?1006l";
 // Presses and releases, in the SGR encoding, which has places beyond column 223 and says
 // which button was released; a terminal without it sends the old encoding, read as well.
 constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
+// Alt (1039) and Meta (1036) as ESC before the key, never as a key with its eighth bit set,
+// which would arrive as a character; the terminal's own setting is saved first (XTSAVE) and
+// given back (XTRESTORE). Terminals that know neither leave them be.
+constexpr std::string_view kAltModesSave = "\033[?1036;1039s";
+constexpr std::string_view kAltModesOn = "\033[?1036;1039h";
+constexpr std::string_view kAltModesRestore = "\033[?1036;1039r";
 
 struct RestoreBytes {
   char data[512] = {};
@@ -52,6 +62,9 @@ struct SignalState {
   volatile sig_atomic_t current = 0;
   termios saved_mode{};
   bool have_saved_mode = false;
+  // The terminal's Alt modes were saved and ours are on: they are given back once, so that a
+  // second restore never brings back anything but the terminal's own.
+  volatile sig_atomic_t alt_modes_saved = 0;
   void (*on_terminate)() = nullptr;
 };
 SignalState g_signal_state;
@@ -67,24 +80,36 @@ struct InputSignals {
 };
 InputSignals g_input_signals;
 
-void WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
+// Nothing is left to do when the terminal takes no more: the bytes are for it alone.
+void WriteAll(int fd, const char* data, std::size_t size) { files::WriteAll(fd, data, size); }
 
 void WriteAll(int fd, std::string_view text) { WriteAll(fd, text.data(), text.size()); }
 
+// Async-signal-safe: write(2) only.
+void GiveAltModesBack() {
+  SignalState& state = g_signal_state;
+  if (state.tty < 0 || state.alt_modes_saved == 0) return;
+  state.alt_modes_saved = 0;
+  WriteAll(state.tty, kAltModesRestore);
+}
+
+void TakeAltModes() {
+  SignalState& state = g_signal_state;
+  if (state.tty < 0) return;
+  if (state.alt_modes_saved == 0) WriteAll(state.tty, kAltModesSave);
+  state.alt_modes_saved = 1;
+  // Set again even when saved: whoever had the terminal during a stop may have changed them.
+  WriteAll(state.tty, kAltModesOn);
+}
+
+// Everything that puts the terminal back as it was before the forms, for every way out.
 // Async-signal-safe: write(2) and tcsetattr only.
 void RestoreTerminalFromSignal() {
   const SignalState& state = g_signal_state;
   if (state.tty < 0) return;
   const RestoreBytes& bytes = state.restore[state.current];
   WriteAll(state.tty, bytes.data, bytes.length);
+  GiveAltModesBack();
   if (state.have_saved_mode) ::tcsetattr(state.tty, TCSANOW, &state.saved_mode);
 }
 
@@ -158,10 +183,9 @@ extern "C" void OnCrashSignal(int signal_number, siginfo_t* info, void*) {
   // A backup's half-made copy goes too: nothing else would ever remove it.
   if (g_signal_state.on_terminate != nullptr) g_signal_state.on_terminate();
   ::sigaction(signal_number, &g_previous_action[signal_number], nullptr);
-  if (info == nullptr || info->si_code <= 0 || signal_number == SIGABRT ||
-      signal_number == SIGQUIT) {
-    ::raise(signal_number);
-  }
+  const bool fault = signal_number == SIGSEGV || signal_number == SIGBUS ||
+                     signal_number == SIGFPE || signal_number == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) ::raise(signal_number);
   errno = saved_errno;
 }
 
@@ -208,7 +232,8 @@ class CursesTerminal final : public Terminal {
     cbreak();
     noecho();
     nonl();
-    meta(stdscr, TRUE);
+    // No meta(): it would send the terminal's smm, after which Alt sets the eighth bit and
+    // Alt+Backspace arrives as a character. The Alt modes ask for ESC before the key instead.
     // The keys are read here from the raw bytes, not by curses, whose check for waiting keys
     // would only cut frames short.
     typeahead(-1);
@@ -234,25 +259,16 @@ class CursesTerminal final : public Terminal {
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
     if (rows != restore_rows_) prepare_signal_state(rows);
-    const Viewport view = ViewportFor(rows, cols, screen.keep_first, screen.keep_last);
-    if (!view.fits) {
+    const Viewport view = ViewportFor(rows, cols, screen.in_view(), shown_.view);
+    FramePlan plan = PlanFrame(shown_, screen, status, view);
+    shown_ = std::move(plan.next);
+    if (plan.size_notice) {
       show_size_notice(rows, cols);
       return;
     }
-    // Moved or cut differently: the cells that the grid left are the terminal's own again.
-    if (view != view_) redraw_all_ = true;
-    if (redraw_all_) erase();
-    for (int r = view.first_row; r < view.first_row + view.rows; ++r) {
-      for (int c = 0; c < kScreenCols; ++c) {
-        const Cell& cell = screen.at(r, c);
-        if (!redraw_all_ && cell == last_.at(r, c)) continue;
-        put_cell(*view.to_terminal({r, c}), cell);
-      }
-    }
-    if (view.status_row >= 0) draw_status(view, status);
-    last_ = screen;
-    view_ = view;
-    redraw_all_ = false;
+    if (plan.clear_terminal) clearok(curscr, TRUE);
+    if (plan.repaint) erase();
+    for (const CellWrite& write : plan.cells) put_cell(write.at, write.cell);
     place_cursor(view, screen.cursor);
     refresh();
     switch_on_input_modes();
@@ -260,9 +276,7 @@ class CursesTerminal final : public Terminal {
 
   InputEvent read(std::optional<std::chrono::milliseconds> timeout) override {
     using std::chrono::steady_clock;
-    // The time is that of the status line's message: without the line there is nothing to
-    // take away, and no reason to wake.
-    if (view_.status_row < 0) timeout.reset();
+    // The time is that of the message on the status line or the last row, which goes then.
     const steady_clock::time_point deadline =
         timeout ? steady_clock::now() + *timeout : steady_clock::time_point::max();
     for (;;) {
@@ -290,11 +304,9 @@ class CursesTerminal final : public Terminal {
         drain_wake_pipe();
         continue;
       }
-      const std::optional<InputEvent> event = FormsEvent(*input, view_);
-      // Nothing of the forms is on the screen while it is too small: typing blind would edit
-      // the file unseen.
-      const bool too_small = !ViewportFor(getmaxy(stdscr), getmaxx(stdscr)).fits;
-      if (event && !too_small) return *event;
+      if (const std::optional<InputEvent> event =
+              FormsEvent(*input, shown_.view, getmaxy(stdscr), getmaxx(stdscr)))
+        return *event;
     }
   }
 
@@ -307,20 +319,23 @@ class CursesTerminal final : public Terminal {
     def_prog_mode();
     endwin();
     WriteAll(tty_, input_modes_off_);
-    for (const std::string& line : lines) {
-      WriteAll(tty_, PlainLine(line, utf8_));
-      WriteAll(tty_, "\r\n");
-    }
-    WriteAll(tty_, "Press any key to continue");
+    GiveAltModesBack();
     {
+      // Raw before the prompt shows, so that no key pressed then acts as a signal.
       const RawInputMode raw(tty_);
-      reader_.await_any_key();
+      reader_.await_any_key([this, &lines] {
+        for (const std::string& line : lines) {
+          WriteAll(tty_, PlainLine(line, utf8_));
+          WriteAll(tty_, "\r\n");
+        }
+        WriteAll(tty_, "Press any key to continue");
+      });
     }
     WriteAll(tty_, "\r\n");
     reset_prog_mode();
     input_modes_pending_ = true;
     clearok(curscr, TRUE);
-    redraw_all_ = true;
+    shown_.stale = true;
   }
 
   void close() override {
@@ -333,6 +348,7 @@ class CursesTerminal final : public Terminal {
     }
     endwin();
     WriteAll(tty_, input_modes_off_);
+    GiveAltModesBack();
     // Keys and mouse reports meant for the forms must not reach the shell.
     ::tcflush(tty_, TCIFLUSH);
     delscreen(screen_);
@@ -431,7 +447,7 @@ class CursesTerminal final : public Terminal {
     set_cursor(0);
     refresh();
     switch_on_input_modes();
-    redraw_all_ = true;
+    shown_.stale = true;
   }
 
   // Straight to the terminal, once curses has flushed all it had (putp would write to
@@ -439,6 +455,7 @@ class CursesTerminal final : public Terminal {
   void switch_on_input_modes() {
     if (!input_modes_pending_) return;
     WriteAll(tty_, input_modes_on_);
+    TakeAltModes();
     input_modes_pending_ = false;
   }
 
@@ -457,24 +474,12 @@ class CursesTerminal final : public Terminal {
     winsize size{};
     if (::ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
       resizeterm(size.ws_row, size.ws_col);
-    redraw_all_ = true;
+    shown_.stale = true;
   }
 
   static void drain_wake_pipe() {
     char bytes[64];
     while (::read(g_input_signals.wake_read, bytes, sizeof bytes) > 0) {
-    }
-  }
-
-  // In the colours of the light grey forms, which stand out from the terminal's own background
-  // in colour and are reversed without it.
-  void draw_status(const Viewport& view, const StatusLine& status) {
-    const std::u32string row = StatusRow(status);
-    for (int c = 0; c < static_cast<int>(row.size()); ++c) {
-      Cell cell;
-      cell.glyph = row[static_cast<std::size_t>(c)];
-      cell.colours = Colours{7, 0};
-      put_cell({view.status_row, view.origin.col + c}, cell);
     }
   }
 
@@ -521,29 +526,6 @@ class CursesTerminal final : public Terminal {
     cursor_visibility_ = visibility;
   }
 
-  // Only left presses and the wheel on the grid as drawn mean anything to the forms, which
-  // tell clicks and double-clicks apart themselves, from place and time.
-  static std::optional<InputEvent> FormsEvent(const TerminalInput& input, const Viewport& view) {
-    switch (input.kind) {
-      case TerminalInput::Kind::Key:
-        return InputEvent{InputEvent::Type::Key, input.key};
-      case TerminalInput::Kind::Mouse: {
-        const MouseReport& mouse = input.mouse;
-        const std::optional<Place> grid = view.to_grid({mouse.row, mouse.col});
-        const int notches = mouse.wheel_notches();
-        if (!grid || (!mouse.left_press() && notches == 0)) return std::nullopt;
-        InputEvent event{notches != 0 ? InputEvent::Type::Wheel : InputEvent::Type::MousePress};
-        event.row = grid->row;
-        event.col = grid->col;
-        event.notches = notches;
-        return event;
-      }
-      case TerminalInput::Kind::OtherKey:
-        break;
-    }
-    return std::nullopt;
-  }
-
   int tty_;
   FILE* out_;
   FILE* in_;
@@ -557,13 +539,10 @@ class CursesTerminal final : public Terminal {
   std::string input_modes_off_;
   bool input_modes_pending_ = true;
   bool closed_ = false;
-  bool redraw_all_ = true;
   bool resumed_ = false;
   int cursor_visibility_ = -1;
-  Screen last_;
-  // Of the latest frame of the forms: where it stands, and so where a mouse report's cell lies
-  // on the grid.
-  Viewport view_;
+  // What the terminal shows of the forms; its view also places mouse reports on the grid.
+  ShownFrame shown_;
 };
 
 }  // namespace
@@ -610,16 +589,27 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& refusal) {
 
 void InstallSignalHandlers(void (*on_terminate)()) {
   g_signal_state.on_terminate = on_terminate;
+  // A write past a file size limit, or to a terminal or pipe that has gone, fails with its
+  // error and goes through the failure report instead of ending the program mid-edit.
+  for (int signal_number : {SIGXFSZ, SIGPIPE}) ::signal(signal_number, SIG_IGN);
+
+  // Every other signal whose default is to end the process without a core.
   struct sigaction action {};
   sigfillset(&action.sa_mask);
   action.sa_handler = OnTerminateSignal;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                            SIGPOLL, SIGSTKFLT, SIGPWR}) {
+    ::sigaction(signal_number, &action, nullptr);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    ::sigaction(signal_number, &action, nullptr);
 
   struct sigaction crash {};
   sigfillset(&crash.sa_mask);
   crash.sa_flags = SA_SIGINFO;
   crash.sa_sigaction = OnCrashSignal;
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) {
+  for (int signal_number :
+       {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU}) {
     ::sigaction(signal_number, &crash, &g_previous_action[signal_number]);
   }
 }

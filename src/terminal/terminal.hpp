@@ -6,30 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "forms/display.hpp"
 #include "forms/events.hpp"
 #include "forms/screen.hpp"
 #include "forms/status_line.hpp"
+#include "terminal/input_event.hpp"
 
 namespace veldanor::forms {
-
-struct InputEvent {
-  enum class Type {
-    Key,
-    MousePress,
-    Wheel,
-    Resize,
-    Timeout,  // the time given to read() passed with no input
-  } type = Type::Key;
-  KeyEvent key{};
-  int row = 0;  // mouse position on the 80 x 25 grid
-  int col = 0;
-  int notches = 0;  // the wheel's turn: -1 up, +1 down
-};
 
 // The ncurses backend: puts the grid on the controlling terminal (/dev/tty, so standard
 // output stays free for the failure report), reads keys and mouse, and hands the terminal
 // over for plain output. The only code that talks to the terminal.
-class Terminal {
+class Terminal : public Display {
  public:
   // Opens /dev/tty. nullptr when the forms cannot be shown there, before anything is written
   // to it, with the reason in `refusal` ("needs a terminal", "unknown terminal type 'foo'").
@@ -37,23 +25,26 @@ class Terminal {
   virtual ~Terminal() = default;
 
   // The grid where the viewport puts it, the cells around it left as the terminal's own, and
-  // the status line below it where there is a row to spare.
-  virtual void draw(const Screen& screen, const StatusLine& status) = 0;
-  // Blocks until the next event, or for at most `timeout` when one is given and the status
-  // line shows. Resizes are handled inside (a too-small terminal shows a notice), as is coming
-  // back after a stop, and both are reported so that the caller composes again.
+  // the status line below it where there is a row to spare; where there is none, the status
+  // line's message over the last row while it lasts.
+  void draw(const Screen& screen, const StatusLine& status) override = 0;
+  // Blocks until the next event, or for at most `timeout` when one is given. Resizes are handled
+  // inside (a too-small terminal shows a notice), as is coming back after a stop, and both are
+  // reported so that the caller composes again.
   virtual InputEvent read(std::optional<std::chrono::milliseconds> timeout) = 0;
-  virtual void beep() = 0;
+  void beep() override = 0;
   // Leaves the forms display, prints the lines, waits for a key, and takes the display back.
-  virtual void show_outside(const std::vector<std::string>& lines) = 0;
+  void show_outside(const std::vector<std::string>& lines) override = 0;
   // Takes the display down: the terminal is a plain console again. Safe to call twice.
   virtual void close() = 0;
 };
 
-// Registers signal handlers that restore the terminal before the process ends: SIGINT,
-// SIGTERM and SIGHUP end with 128 + the signal after calling on_terminate (which must be
-// async-signal-safe); crash signals and SIGQUIT restore the terminal, call on_terminate and
-// die with the same signal.
+// Registers signal handlers that restore the terminal before the process ends: every signal
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the real-time
+// ones...) ends it with 128 + the signal after calling on_terminate (which must be
+// async-signal-safe); crash signals and those that dump core (SIGQUIT, SIGXCPU...) restore the
+// terminal, call on_terminate and die with the same signal. SIGXFSZ and SIGPIPE are ignored,
+// so that the write they would interrupt fails with its error instead.
 void InstallSignalHandlers(void (*on_terminate)());
 
 }  // namespace veldanor::forms

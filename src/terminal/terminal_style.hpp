@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "forms/events.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "forms/text_layout.hpp"
-#include "forms/utf8.hpp"
 #include "forms/viewport.hpp"
+#include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 
@@ -57,8 +57,10 @@ struct CellStyle {
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
-// With 16 colours the palette maps one to one. With 8, a bright foreground becomes bold on
-// the dark colour and a bright background the dark colour. Without colour, the two shades of
+// With 16 colours the palette maps one to one. With 8, bold stands for the bright half: a
+// bright foreground is bold on its dark colour, and a bright background behind a dark
+// foreground is the two swapped, drawn bold and reversed (black on light blue, not on dark
+// blue); where both are bright, the text keeps its brightness. Without colour, the two shades of
 // a monochrome screen stand in: dark text on a light ground is drawn reversed, so that the
 // forms stand off the screen behind them and the toolkit's swapped colours for focus and
 // selection come out reversed against their surroundings; red (warnings) and bright
@@ -73,8 +75,15 @@ inline CellStyle StyleFor(Colours colours, bool highlight, ColourDepth depth) {
       style.pair = PairNumber(CursesColour(back), CursesColour(fore), 16);
       break;
     case ColourDepth::Eight:
-      style.pair = PairNumber(CursesColour(back) & 7, CursesColour(fore) & 7, 8);
-      style.bold = fore >= 8;
+      if (back >= 8 && fore < 8) {
+        // Bold brightens the foreground colour, which reverse then puts behind the text.
+        style.pair = PairNumber(CursesColour(fore), CursesColour(back) & 7, 8);
+        style.bold = true;
+        style.reverse = true;
+      } else {
+        style.pair = PairNumber(CursesColour(back) & 7, CursesColour(fore) & 7, 8);
+        style.bold = fore >= 8;
+      }
       break;
     case ColourDepth::Monochrome:
       style.reverse = Brightness(back) > Brightness(fore);
@@ -100,7 +109,7 @@ inline CellStyle StyleFor(const Cell& cell, ColourDepth depth, bool unicode_line
 // whatever the cell holds). Without a UTF-8 locale only ASCII can be written, so frames become
 // '+', '-' and '|', arrows and triangles '<', '>', '^', 'v', shades '#', anything else '?'.
 inline char32_t DrawableGlyph(char32_t glyph, bool utf8) {
-  if (!DrawableInCell(glyph)) return utf8 ? U'\uFFFD' : U'?';
+  if (!text::DrawableInCell(glyph)) return utf8 ? U'\uFFFD' : U'?';
   if (utf8 || glyph < 0x80) return glyph;
   struct StandIn {
     std::u32string_view glyphs;
@@ -155,13 +164,13 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
   std::string out;
   const std::string replacement = utf8_terminal ? "\uFFFD" : "?";
   for (std::size_t i = 0; i < utf8.size();) {
-    const Decoded d = DecodeUtf8(utf8, i);
+    const text::Decoded d = text::DecodeUtf8(utf8, i);
     if (d.length == 0) {
       out += replacement;
       ++i;
       continue;
     }
-    if (IsControl(d.cp) || (!utf8_terminal && d.cp >= 0x80)) {
+    if (text::IsControl(d.cp) || (!utf8_terminal && d.cp >= 0x80)) {
       out += replacement;
     } else {
       out.append(utf8.substr(i, d.length));

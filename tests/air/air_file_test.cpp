@@ -521,5 +521,74 @@ INSTANTIATE_TEST_SUITE_P(
                       OddCallCase{"ShortWrite", Call::Write, Oddity::Short}),
     [](const ::testing::TestParamInfo<OddCallCase>& p) { return std::string(p.param.name); });
 
+// A write that stops short is "Disk full", whatever the call that stops it says: a disk without
+// room takes what fits and then refuses (or writes nothing). The first call moves at most
+// `first` bytes; the next one answers as the case says. The error beneath is kept.
+struct ShortWriteCase {
+  const char* name;
+  std::size_t first;  // bytes the first call moves
+  ssize_t next;       // what the next call returns (-1: fails with `error`)
+  int error;
+  std::string message;
+  int kept_error;
+};
+void PrintTo(const ShortWriteCase& c, std::ostream* os) { *os << c.name; }
+
+struct ShortWriteState {
+  const ShortWriteCase* script = nullptr;
+  int calls = 0;
+} short_writes;
+
+ssize_t ShortPwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+  const ShortWriteCase& c = *short_writes.script;
+  if (++short_writes.calls == 1) {
+    if (c.first == 0) return c.next < 0 ? (errno = c.error, -1) : c.next;
+    return ::pwrite(fd, buffer, std::min(count, c.first), offset);
+  }
+  if (short_writes.calls > 50) return ::pwrite(fd, buffer, count, offset);  // no endless loop
+  if (c.next < 0) errno = c.error;
+  return c.next;
+}
+
+class AirFileShortWrite : public AirFileBytes,
+                          public ::testing::WithParamInterface<ShortWriteCase> {
+ protected:
+  void SetUp() override {
+    saved_ = CurrentFileCalls();
+    short_writes = {&GetParam(), 0};
+    CurrentFileCalls().pwrite = ShortPwrite;
+  }
+  void TearDown() override { CurrentFileCalls() = saved_; }
+
+ private:
+  FileCalls saved_{};
+};
+
+TEST_P(AirFileShortWrite, IsDiskFull) {
+  const ShortWriteCase& c = GetParam();
+  open_with(RandomBytes(200, 12));
+  Failure failure;
+  try {
+    file.write_text(100, "ABCDEFGHIJ");
+  } catch (const Failure& thrown) {
+    failure = thrown;
+  }
+  EXPECT_EQ(failure.message, c.message);
+  EXPECT_EQ(failure.error, c.kept_error);
+  EXPECT_EQ(short_writes.calls, c.first == 0 ? 1 : 2) << "the write carried on past its failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, AirFileShortWrite,
+    ::testing::Values(
+        ShortWriteCase{"HalfThenNothing", 5, 0, 0, "Disk full", ENOSPC},
+        ShortWriteCase{"HalfThenInputOutputError", 5, -1, EIO, "Disk full", EIO},
+        ShortWriteCase{"HalfThenTooLarge", 5, -1, EFBIG, "Disk full", EFBIG},
+        ShortWriteCase{"OneByteThenNoSpace", 1, -1, ENOSPC, "Disk full", ENOSPC},
+        // Nothing written at all: 0 is no room, an error before any byte is its own message.
+        ShortWriteCase{"NothingAtAll", 0, 0, 0, "Disk full", ENOSPC},
+        ShortWriteCase{"ErrorBeforeAnyByte", 0, -1, EIO, "Device I/O error", EIO}),
+    [](const ::testing::TestParamInfo<ShortWriteCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace veldanor::air

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -364,6 +365,39 @@ TEST_F(CatalogueFile, WordAndTextFieldsAreNotMixedUp) {
   EXPECT_THROW(WriteValue(file, kPlaneName, 1), std::invalid_argument);
   EXPECT_THROW(ReadFieldText(file, kEngineCount), std::invalid_argument);
   EXPECT_THROW(WriteFieldText(file, kEngineCount, "x"), std::invalid_argument);
+}
+
+// Messages name a field as its screen does: its label without the unit, the plane's row of the
+// thrust and horsepower screens, a colour's plane and surface, a description's plane.
+TEST(Catalogue, NamesEveryFieldAsItsScreenLabelsIt) {
+  struct Case {
+    const Field& field;
+    const char* label;
+  };
+  const Case cases[] = {
+      {kEngineCount, "Number of Engines"},
+      {kMainTankCapacity, "Main Tanks"},
+      {kGearType, "Landing Gear"},
+      {kDryWeight, "Dry Weight"},
+      {kPlaneName, "Plane Name"},
+      {kThrustFs50LearDc9, "Thrust FS5.0 Lear/DC-9"},
+      {kHorsepowerFs50aCamel, "Horsepower FS5.0a Camel"},
+      {PaintColourField("ce0", "Fus Bot/Stbs/Nose Gr"), "Colour FS5.0 Cessna Fus Bot/Stbs/Nose Gr"},
+      {DescriptionField(BasePlane::Fs50aSailplane), "Description FS5.0a Sailplane"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScreenLabel(c.field), c.label) << c.field.name;
+  // None is left as the catalogue's own name, which joins words ("EngineCount").
+  for (const auto fields : {AllWordFields(), AllTextFields()}) {
+    for (const Field& field : fields) {
+      const std::string label = ScreenLabel(field);
+      EXPECT_NE(label, field.name);
+      for (std::size_t i = 1; i < label.size(); ++i) {
+        EXPECT_FALSE(std::islower(static_cast<unsigned char>(label[i - 1])) &&
+                     std::isupper(static_cast<unsigned char>(label[i])))
+            << label;
+      }
+    }
+  }
 }
 
 }  // namespace

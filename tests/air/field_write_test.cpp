@@ -56,7 +56,7 @@ struct WriteCase {
   std::string before;
   std::string after;
   std::optional<std::int64_t> grown_from;
-  const char* description;
+  const char* description;  // the field as its screen labels it, a text's values quoted
 };
 inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
@@ -85,11 +85,10 @@ std::vector<WriteCase> Cases() {
        WordBytes(9000), WordBytes(2560), std::nullopt, "Dry Weight 9000 -> 2560"},
       {"TankPair", Plane(3), [](AirFile& f) { WriteValue(f, kMainTankCapacity, 7); }, kMainTanks3,
        WordBytes(100) + WordBytes(200), WordBytes(7) + WordBytes(7), std::nullopt,
-       "Main Tank Capacity 200 -> 7"},
+       "Main Tanks 200 -> 7"},
       {"Colour", Plane(3),
        [](AirFile& f) { WriteValue(f, PaintColourField("D9", "Fus/Wng/Stab"), 12); }, kDc9Colour,
-       WordBytes(7 - 4096), WordBytes(12 - 4096), std::nullopt,
-       "Paint Colour DC-9 Fus/Wng/Stab 7 -> 12"},
+       WordBytes(7 - 4096), WordBytes(12 - 4096), std::nullopt, "Colour DC-9 Fus/Wng/Stab 7 -> 12"},
       {"Name", WithText(Plane(3), kName3, "CESSNA" + Nuls(24)),
        [](AirFile& f) { WriteFieldText(f, kPlaneName, "CESSNB"); }, kName3, "CESSNA" + Nuls(24),
        "CESSNB" + Nuls(24), std::nullopt, "Plane Name \"CESSNA\" -> \"CESSNB\""},
@@ -97,7 +96,7 @@ std::vector<WriteCase> Cases() {
        WithText(Plane(3), kCessnaDescription, kDescription + Nuls(256 - kDescription.size())),
        [](AirFile& f) { WriteFieldText(f, DescriptionField(BasePlane::Fs50Cessna), "A\r\nB"); },
        kCessnaDescription, kDescription + Nuls(256 - kDescription.size()), "A\r\nB" + Nuls(252),
-       std::nullopt, "Plane Description FS5.0 Cessna \"Line one\r\nLine two\" -> \"A\r\nB\""},
+       std::nullopt, "Description FS5.0 Cessna \"Line one\r\nLine two\" -> \"A\r\nB\""},
       {"TextThatGrowsTheFile",
        WithLayoutCode("plane's start of 72 bytes" + Nuls(47) + "CESSNA!!", 3),
        [](AirFile& f) { WriteFieldText(f, kPlaneName, "ABCDEFGHIJ"); }, kName3, "CESSNA!!",
@@ -108,13 +107,12 @@ std::vector<WriteCase> Cases() {
        std::nullopt, "Plane Name \"CESSNA!!\" -> \"AB\""},
       {"WordPastTheEnd", WithLayoutCode(RandomBytes(100, 71), 3),
        [](AirFile& f) { WriteValue(f, kHorsepowerFs50Camel, 5); }, kCamelHorsepower, "",
-       WordBytes(5), 100, "Engine Horsepower FS5.0 Camel 0 -> 5"},
+       WordBytes(5), 100, "Horsepower FS5.0 Camel 0 -> 5"},
       {"PairEndingBetweenItsWords",
        WithLayoutCode(RandomBytes(offsets::kMainTankCapacity.second, 72), 3),
        [](AirFile& f) { WriteValue(f, kMainTankCapacity, -1); }, kMainTanks3,
        RandomBytes(offsets::kMainTankCapacity.second, 72).substr(kMainTanks3),
-       WordBytes(-1) + WordBytes(-1), offsets::kMainTankCapacity.second,
-       "Main Tank Capacity 0 -> -1"},
+       WordBytes(-1) + WordBytes(-1), offsets::kMainTankCapacity.second, "Main Tanks 0 -> -1"},
   };
 }
 
@@ -141,7 +139,10 @@ TEST_P(FieldWriteTest, KeepsWhatItReplacedAndTakesItBackAndDoesItAgain) {
   EXPECT_EQ(write.before, c.before);
   EXPECT_EQ(write.after, c.after);
   EXPECT_EQ(write.grown_from, c.grown_from);
-  EXPECT_EQ(Describe(write), c.description);
+  const WriteInWords words = Describe(write);
+  const std::string quote = words.text ? "\"" : "";
+  EXPECT_EQ(words.field + " " + quote + words.from + quote + " -> " + quote + words.to + quote,
+            c.description);
   EXPECT_EQ(written.substr(static_cast<std::size_t>(c.offset), c.after.size()), c.after)
       << "the bytes after are what the file holds";
   const std::size_t end = static_cast<std::size_t>(c.offset) + c.after.size();

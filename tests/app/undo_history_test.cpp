@@ -76,6 +76,38 @@ TEST(UndoHistory, TheWritesOfOneKeystrokeAreOneStepAndAKeystrokeWithoutAnyIsNone
   EXPECT_EQ(Undone(history), "Dry Weight 1 -> 2; Dry Weight 7 -> 8");
 }
 
+// A text in a message: code page 437 as the screens draw it, from a little before where its
+// values part, so that the keystroke shows however long the text is.
+TEST(UndoHistory, ATextsMessageShowsItsChangeInCodePage437) {
+  const std::string tuned = "Go and watch the overspeed warning. Tuned: faster.";
+  struct Case {
+    const char* name;
+    air::Field field;
+    std::string before, after;
+    std::string undone;
+  };
+  const Case cases[] = {
+      {"name_in_code_page_437", air::kPlaneName, "Caf\x82" + std::string(26, '\0'),
+       "Caf\x82s" + std::string(25, '\0'), "Plane Name \"Caf\u00E9s\" -> \"Caf\u00E9\""},
+      {"the_end_of_a_description", air::DescriptionField(air::BasePlane::Fs50Cessna),
+       tuned + std::string(256 - tuned.size(), '\0'),
+       tuned + "Q" + std::string(255 - tuned.size(), '\0'),
+       "Description FS5.0 Cessna \"...d: faster.Q\" -> \"...d: faster.\""},
+      {"the_middle_of_a_description", air::DescriptionField(air::BasePlane::Fs50aCamel), tuned,
+       "Go and watch the overspeed Xwarning. Tuned: faster.",
+       "Description FS5.0a Camel \"...overspeed Xwarni...\" -> \"...overspeed warnin...\""},
+      {"a_line_break", air::kReferenceFile, "AB\r\nC" + std::string(7, '\0'),
+       "AB" + std::string(10, '\0'), "Reference File \"AB\" -> \"AB\u21B5C\""},
+      {"graphic_glyphs", air::kPlaneName, std::string("\x01\x7F\xDB", 3), std::string("\x01", 1),
+       "Plane Name \"\u263A\" -> \"\u263A\u2302\u2588\""},
+  };
+  for (const Case& c : cases) {
+    UndoHistory history;
+    history.record({c.field, 0, c.before, c.after, std::nullopt});
+    EXPECT_EQ(history.to_undo()->description(true), c.undone) << c.name;
+  }
+}
+
 TEST(UndoHistory, TheFilesClosingDropsEveryStepEvenDuringAKeystroke) {
   UndoHistory history;
   history.record(DryWeightWrite(1));

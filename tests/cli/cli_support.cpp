@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
+#include "air/file_calls.hpp"
 #include "cli/command_line.hpp"
 #include "support/files.hpp"
 
@@ -17,23 +20,37 @@ namespace veldanor::testing {
 
 using screens::FormId;
 
-CommandRun RunHere(const std::vector<std::string>& words) {
+namespace {
+
+CommandRun RunWith(const std::vector<std::string>& words, bool terminal, const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
+  std::istringstream in(input);
   std::vector<std::string> arguments = {"veldanor"};
   arguments.insert(arguments.end(), words.begin(), words.end());
-  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err});
+  const cli::Launch launch = cli::RunCommandLine(arguments, {out, err, terminal, terminal, in});
   // A start of the editor reads as -1: these tests only run commands.
   return {launch.exit_status.value_or(-1), out.str(), err.str()};
 }
 
-CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory,
-                     std::optional<long> file_size_limit) {
+}  // namespace
+
+CommandRun RunHere(const std::vector<std::string>& words, bool terminal) {
+  return RunWith(words, terminal, "");
+}
+
+CommandRun RunHereWithInput(const std::vector<std::string>& words, const std::string& input) {
+  return RunWith(words, false, input);
+}
+
+namespace {
+
+// Runs the program of arguments[0] in a child with its output caught.
+CommandRun RunChild(std::vector<std::string> arguments, const std::string& directory,
+                    std::optional<long> file_size_limit, bool leak_check = true) {
   TempDir outputs;
   const std::string out_path = outputs.file("out");
   const std::string err_path = outputs.file("err");
-  std::vector<std::string> arguments = {VELDANOR_BINARY};
-  arguments.insert(arguments.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -54,13 +71,74 @@ CommandRun RunBinary(const std::vector<std::string>& words, const std::string& d
                          static_cast<rlim_t>(*file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
     }
-    ::execv(argv[0], argv.data());
+    if (!leak_check) {
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string value =
+          (options != nullptr && options[0] != '\0' ? std::string(options) + ":" : "") +
+          "detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", value.c_str(), 1);
+    }
+    ::execvp(argv[0], argv.data());
     ::_exit(123);
   }
   int status = 0;
   if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out_path),
           ReadFile(err_path)};
+}
+
+}  // namespace
+
+CommandRun RunBinary(const std::vector<std::string>& words, const std::string& directory,
+                     std::optional<long> file_size_limit) {
+  std::vector<std::string> arguments = {VELDANOR_BINARY};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  return RunChild(std::move(arguments), directory, file_size_limit);
+}
+
+std::optional<TracedRun> RunBinaryTraced(const std::vector<std::string>& strace_options,
+                                         const std::vector<std::string>& words,
+                                         const std::string& directory) {
+  TempDir logs;
+  const std::string log_path = logs.file("strace.log");
+  std::vector<std::string> arguments = {"strace", "-qq", "-o", log_path};
+  arguments.insert(arguments.end(), strace_options.begin(), strace_options.end());
+  arguments.push_back(VELDANOR_BINARY);
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  TracedRun traced{RunChild(std::move(arguments), directory, std::nullopt, false),
+                   ReadFileIfAny(log_path)};
+  // No log at all: strace is missing or may not trace here.
+  if (traced.log.empty()) return std::nullopt;
+  return traced;
+}
+
+namespace {
+
+int g_failing_write = 0;
+int g_writes = 0;
+air::FileCalls g_saved_calls;
+
+ssize_t FailingPwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+  if (++g_writes == g_failing_write) {
+    errno = EIO;
+    return -1;
+  }
+  return ::pwrite(fd, buffer, count, offset);
+}
+
+}  // namespace
+
+FailingWrite::FailingWrite(int nth) {
+  g_failing_write = nth;
+  g_writes = 0;
+  g_saved_calls = air::CurrentFileCalls();
+  air::CurrentFileCalls().pwrite = FailingPwrite;
+}
+
+FailingWrite::~FailingWrite() { air::CurrentFileCalls() = g_saved_calls; }
+
+std::string Filled(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), '\0');
 }
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "cli/cli_support.hpp"
@@ -48,9 +51,11 @@ TEST_F(Diff, DifferingFieldsAreListedWithBothValues) {
 
   const CommandRun run = RunHere({"diff", first, second});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out,
-            "engine-count  2         4\n"
-            "plane-name    Twin Jet  Quad\n");
+  // A line naming both files heads the columns; texts are quoted.
+  const std::size_t width = std::max(first.size(), std::string("\"Twin Jet\"").size()) + 2;
+  EXPECT_EQ(run.out, "NAME          " + PadTo(first, width) + second + "\n" + "engine-count  " +
+                         PadTo("2", width) + "4\n" + "plane-name    " +
+                         PadTo("\"Twin Jet\"", width) + "\"Quad\"\n");
 
   const CommandRun json = RunHere({"diff", "--json", first, second});
   EXPECT_EQ(json.status, 1) << json.err;
@@ -66,6 +71,64 @@ TEST_F(Diff, DifferingFieldsAreListedWithBothValues) {
   EXPECT_EQ(differences[0].at("values"), nlohmann::json::array({2, 4}));
   EXPECT_EQ(differences[1].at("name"), "plane-name");
   EXPECT_EQ(differences[1].at("values"), nlohmann::json::array({"Twin Jet", "Quad"}));
+}
+
+// A long text goes below its name, quoted, a line for each file, so that old and new can be
+// told apart however alike they begin; blanks at the end show inside the quotes.
+TEST_F(Diff, LongTextsAreQuotedOneToALine) {
+  const std::string common(40, 'd');
+  Set(first, {"description:fs5.0a-camel=" + common + " old ", "plane-name=Same "});
+  Set(second, {"description:fs5.0a-camel=" + common + " new", "plane-name=Same"});
+  CurrentDirectory cwd;
+  cwd.enter(dir.path());
+  const CommandRun run = RunHere({"diff", "A.AIR", "B.AIR", "--plane", "fs5.0a-camel"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "NAME        A.AIR    B.AIR\n"
+            "plane-name  \"Same \"  \"Same\"\n"
+            "description:fs5.0a-camel\n"
+            "  < \"" +
+                common +
+                " old \"\n"
+                "  > \"" +
+                common + " new\"\n");
+}
+
+// --plane keeps the fields every plane shares and that plane's own.
+TEST_F(Diff, APlaneKeepsTheSharedFieldsAndItsOwn) {
+  Set(first, {"engine-count=2", "description:fs5.0a-camel=Old", "engine-thrust:fs5.0a-dc-9=1"});
+  Set(second, {"engine-count=3", "description:fs5.0a-camel=New", "engine-thrust:fs5.0a-dc-9=2"});
+  const struct {
+    std::string plane;
+    std::set<std::string> included;
+    std::string left_out;
+  } kCases[] = {
+      {"fs5.0a-camel", {"engine-count", "description:fs5.0a-camel"}, "engine-thrust:fs5.0a-dc-9"},
+      {"fs5.0a-dc-9", {"engine-count", "engine-thrust:fs5.0a-dc-9"}, "description:fs5.0a-camel"},
+  };
+  // The planes each field exists for, as fields lists them.
+  std::map<std::string, nlohmann::json> planes;
+  for (const nlohmann::json& field : nlohmann::json::parse(RunHere({"fields", "--json"}).out)) {
+    planes[field.at("name").get<std::string>()] = field.at("planes");
+  }
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.plane);
+    const CommandRun run = RunHere({"diff", first, second, "--plane=" + c.plane, "--json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::set<std::string> names;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    for (const nlohmann::json& difference : report.at("differences")) {
+      const std::string name = difference.at("name").get<std::string>();
+      names.insert(name);
+      const nlohmann::json& held = planes.at(name);
+      EXPECT_TRUE(name.find(':') == std::string::npos ||
+                  std::find(held.begin(), held.end(), c.plane) != held.end())
+          << name;
+    }
+    for (const std::string& name : c.included) EXPECT_TRUE(names.contains(name)) << name;
+    EXPECT_FALSE(names.contains(c.left_out));
+    EXPECT_TRUE(RunHere({"diff", first, second}).out.find(c.left_out) != std::string::npos);
+  }
 }
 
 // A pair shows its second word, so only that one counts, as on the screen.

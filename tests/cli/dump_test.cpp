@@ -78,7 +78,7 @@ TEST(Dump, TakesOneFileThatCanBeRead) {
   EXPECT_EQ(missing.err, "veldanor: " + dir.file("GONE.AIR") + ": No such file or directory\n");
   const CommandRun two = RunBinary({"dump", dir.file("A.AIR"), dir.file("B.AIR")});
   EXPECT_EQ(two.status, 2);
-  EXPECT_EQ(two.err.substr(0, two.err.find('\n') + 1), "veldanor: dump takes one FILE\n");
+  EXPECT_EQ(two.err.substr(0, two.err.find('\n') + 1), "veldanor: dump: takes one FILE\n");
   const CommandRun empty_file = [&dir] {
     WriteFile(dir.file("E.AIR"), "");
     return RunBinary({"dump", dir.file("E.AIR")});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -204,8 +205,11 @@ TEST(Fields, ListsEveryNameWithItsWidthEncodingOffsetAndPlanes) {
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::vector<std::string> row;
-    for (std::string word; words >> word;) row.push_back(word);
-    ASSERT_EQ(row.size(), 5u) << line;
+    for (std::string word; row.size() < 5 && words >> word;) row.push_back(word);
+    std::string meaning;
+    std::getline(words >> std::ws, meaning);
+    row.push_back(meaning);
+    ASSERT_EQ(row.size(), 6u) << line;
     EXPECT_TRUE(columns.emplace(row[0], row).second) << row[0] << " twice";
   }
   ASSERT_EQ(columns.size(), FieldCases().size());
@@ -238,6 +242,21 @@ TEST(Fields, ListsEveryNameWithItsWidthEncodingOffsetAndPlanes) {
       {"engine-thrust:fs5.0a-dc-9", "fs5.0a-dc-9"},
   };
   for (const auto& [name, planes] : kShared) EXPECT_EQ(columns.at(name)[4], planes) << name;
+  // The meaning as the screen labels the field, with the unit the screen names.
+  const std::map<std::string, std::string> kMeanings = {
+      {"engine-count", "Number of Engines"},
+      {"dry-weight", "Dry Weight (lbs)"},
+      {"wing-area", "Wing Area (sq ft)"},
+      {"crash-resistance", "Crash Resistance (x100 ft/min)"},
+      {"main-tank-capacity", "Main Tanks (Each of 2) (gallons)"},
+      {"plane-name", "Plane Name"},
+      {"engine-thrust:fs5.0a-learjet", "Thrust, FS5.0a Learjet"},
+      {"engine-horsepower:fs5.0-camel", "Horsepower, FS5.0 Camel"},
+      {"colour-fuselage-top:fs5.0-cessna", "Colour of Fuselage Top, FS5.0 Cessna"},
+      {"description:fs5.0a-dc-9", "Plane Description, FS5.0a DC-9"},
+  };
+  for (const auto& [name, meaning] : kMeanings) EXPECT_EQ(columns.at(name)[5], meaning) << name;
+  for (const auto& [name, row] : columns) EXPECT_FALSE(row[5].empty()) << name;
 }
 
 TEST(Fields, JsonListsTheSameFields) {
@@ -254,6 +273,37 @@ TEST(Fields, JsonListsTheSameFields) {
   std::set<std::string> expected;
   for (const FieldCase& c : FieldCases()) expected.insert(c.name);
   EXPECT_EQ(names, expected);
+
+  // The meaning and the unit apart, as the table joins them.
+  const std::string table = RunHere({"fields"}).out;
+  for (const nlohmann::json& field : parsed) {
+    const std::string name = field.at("name").get<std::string>();
+    std::string meaning = field.at("meaning").get<std::string>();
+    if (!field.at("unit").is_null()) meaning += " (" + field.at("unit").get<std::string>() + ")";
+    const std::size_t row = table.find("\n" + name + " ");
+    ASSERT_NE(row, std::string::npos) << name;
+    const std::string line = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
+    EXPECT_TRUE(line.ends_with("  " + meaning)) << line;
+  }
+  const auto dry_weight = std::find_if(parsed.begin(), parsed.end(), [](const nlohmann::json& f) {
+    return f.at("name") == "dry-weight";
+  });
+  ASSERT_NE(dry_weight, parsed.end());
+  EXPECT_EQ(dry_weight->at("meaning"), "Dry Weight");
+  EXPECT_EQ(dry_weight->at("unit"), "lbs");
+}
+
+// The manual page lists each field's meaning as fields gives it.
+TEST(Fields, TheManualPageListsTheSameMeanings) {
+  const std::string manual = ReadFile(VELDANOR_MANUAL_PAGE);
+  const nlohmann::json parsed = nlohmann::json::parse(RunHere({"fields", "--json"}).out);
+  for (const nlohmann::json& field : parsed) {
+    const std::string name = field.at("name").get<std::string>();
+    if (name.find(':') != std::string::npos) continue;  // listed by kind, for every plane
+    std::string meaning = field.at("meaning").get<std::string>();
+    if (!field.at("unit").is_null()) meaning += " (" + field.at("unit").get<std::string>() + ")";
+    EXPECT_NE(manual.find(".B " + name + "\n" + meaning + "\n"), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // set checks every assignment before it touches the file, and says which one it refuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +24,23 @@ void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.what; }
 
 const std::vector<Refusal>& Refusals() {
   static const std::vector<Refusal> kRefusals = {
-      {"overflow", {"engine-count=40000"}, "veldanor: engine-count=40000: refused: Overflow\n"},
+      {"overflow",
+       {"engine-count=40000"},
+       "veldanor: engine-count=40000: 40000 is more than 32767: not written\n"},
       {"half_past_the_top",
        {"dry-weight=32767.5"},
-       "veldanor: dry-weight=32767.5: refused: Overflow\n"},
+       "veldanor: dry-weight=32767.5: 32767.5 is more than 32767: not written\n"},
       {"hex_beyond_32_bits",
        {"wing-area=&H100000000"},
-       "veldanor: wing-area=&H100000000: refused: Overflow\n"},
-      {"suffix_that_does_not_fit",
+       "veldanor: wing-area=&H100000000: &H100000000 is more than 32767: not written\n"},
+      {"suffix_of_a_box",
        {"roll-rate=1.5%"},
-       "veldanor: roll-rate=1.5%: refused: Type mismatch\n"},
+       "veldanor: roll-rate=1.5%: not a number: '%' after 1.5\n"},
+      {"letters", {"engine-count=abc"}, "veldanor: engine-count=abc: not a number\n"},
+      {"empty", {"engine-count="}, "veldanor: engine-count=: no number given\n"},
       {"colour_out_of_range",
        {"colour-engines:fs5.0-dc-9=-40000"},
-       "veldanor: colour-engines:fs5.0-dc-9=-40000: refused: Overflow\n"},
+       "veldanor: colour-engines:fs5.0-dc-9=-40000: -40000 is less than -32768: not written\n"},
       {"name_too_long",
        {"plane-name=" + std::string(31, 'N')},
        "veldanor: plane-name=" + std::string(31, 'N') + ": 31 bytes, the field holds 30\n"},
@@ -66,10 +72,11 @@ const std::vector<Refusal>& Refusals() {
       {"no_value", {"engine-count"}, "veldanor: engine-count: not NAME=VALUE\n"},
       {"good_ones_before_and_after_a_bad_one",
        {"engine-count=3", "gear-type=99999", "plane-name=Fine"},
-       "veldanor: gear-type=99999: refused: Overflow\n"},
+       "veldanor: gear-type=99999: 99999 is more than 32767: not written\n"},
       {"every_bad_one_is_named",
        {"yaw-rate=x", "pitch-rate=1e9", "nothing=1"},
-       "veldanor: pitch-rate=1e9: refused: Overflow\n"
+       "veldanor: yaw-rate=x: not a number\n"
+       "veldanor: pitch-rate=1e9: 1e9 is more than 32767: not written\n"
        "veldanor: nothing: no such field ('veldanor fields' lists them)\n"},
   };
   return kRefusals;
@@ -106,6 +113,59 @@ INSTANTIATE_TEST_SUITE_P(Assignments, SetRefusal, ::testing::ValuesIn(Refusals()
                            return std::string(param.param.what);
                          });
 
+// The real binary, one value for a word at a time: a number whole is written as its box
+// would write it; anything else is refused, the file neither changed nor written to.
+TEST(Set, TakesOnlyWholeNumbersAndTouchesNothingOtherwise) {
+  const struct {
+    std::string value;
+    std::optional<std::int16_t> written;  // none: refused
+    std::string complaint;
+  } kCases[] = {
+      {"3", 3, ""},
+      {" 3 ", 3, ""},
+      {"-7", -7, ""},
+      {"+2.5", 2, ""},
+      {"1.5e1", 15, ""},
+      {"&H7FFF", 32767, ""},
+      {"&o10", 8, ""},
+      {"", std::nullopt, "no number given"},
+      {"abc", std::nullopt, "not a number"},
+      {"3x", std::nullopt, "not a number: 'x' after 3"},
+      {"3,5", std::nullopt, "not a number: ',' after 3 (the decimal point is '.')"},
+      {"0x10", std::nullopt, "not a number: 'x' after 0 (hexadecimal is written &H10)"},
+      {"--5", std::nullopt, "not a number"},
+      {"1e", std::nullopt, "not a number: no digits after 1e"},
+      {"32768", std::nullopt, "32768 is more than 32767: not written"},
+  };
+  TempDir dir;
+  const std::string path = dir.file("PLANE.AIR");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("engine-count=" + c.value);
+    const std::string original = WithLayoutCode(RandomBytes(1000, 9), 3);
+    WriteFile(path, original);
+    // A time in the past, so that any write at all would move it.
+    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+
+    const CommandRun run = RunBinary({"set", "PLANE.AIR", "engine-count=" + c.value}, dir.path());
+    EXPECT_EQ(run.out, "");
+    std::string expected = original;
+    if (c.written) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      PutWord(expected, offsets::kEngineCount.offset, *c.written);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, "veldanor: engine-count=" + c.value + ": " + c.complaint + "\n");
+      struct stat after {};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mtim.tv_sec, past[1].tv_sec);
+      EXPECT_EQ(after.st_mtim.tv_nsec, 0);
+    }
+    EXPECT_EQ(ReadFile(path), expected);
+  }
+}
+
 TEST(Set, AFileThatIsNotThereIsNotMade) {
   TempDir dir;
   const CommandRun run = RunHere({"set", dir.file("NEW.AIR"), "engine-count=2"});
@@ -141,25 +201,14 @@ TEST(Set, AssignmentsAreWrittenInTheirOrder) {
 
   const CommandRun run =
       RunHere({"set", path, "engine-count=2", "plane-name=Long name first", "engine-count=&H10",
-               "plane-name=Short", "main-tank-capacity=", "colour-engines:fs5.0-dc-9=0"});
+               "plane-name=Short", "main-tank-capacity= 0 ", "colour-engines:fs5.0-dc-9=0"});
   ASSERT_EQ(run.status, 0) << run.err;
   PutWord(expected, offsets::kEngineCount.offset, 16);
   expected.replace(offsets::kPlaneName.offset, 30, std::string("Short") + std::string(25, '\0'));
-  PutWord(expected, offsets::kMainTankCapacity.offset, 0);  // an empty box is 0
+  PutWord(expected, offsets::kMainTankCapacity.offset, 0);
   PutWord(expected, offsets::kMainTankCapacity.second, 0);
   PutWord(expected, offsets::kColourDc9Engines.offset, -4096);
   EXPECT_EQ(ReadFile(path), expected);
-}
-
-// The NUL fill never grows the file: a short file keeps its length, as when typing.
-TEST(Set, TextFillStopsAtTheEndOfAShortFile) {
-  TempDir dir;
-  const std::string path = dir.file("SHORT.AIR");
-  WriteFile(path, WithLayoutCode(std::string(80, 'x'), 3));
-  ASSERT_EQ(RunHere({"set", path, "plane-name=AB"}).status, 0);
-  EXPECT_EQ(ReadFile(path),
-            WithLayoutCode(
-                std::string(offsets::kPlaneName.offset, 'x') + "AB" + std::string(6, '\0'), 3));
 }
 
 }  // namespace

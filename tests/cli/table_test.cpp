@@ -128,8 +128,9 @@ TEST(Table, WrongUseListsNothing) {
       {{"table", "--fields", "engine-count,", dir.path()},
        "veldanor: : no such field ('veldanor fields' lists them)\n"},
       {{"table", "--json", "--csv", dir.path()}, "veldanor: table: --json or --csv, not both\n"},
-      {{"table", dir.path(), "--fields"}, "veldanor: table: --fields takes NAME,...\n"},
-      {{"table"}, "veldanor: table takes at least one PATH\n"},
+      {{"table", dir.path(), "--fields"}, "veldanor: table: option '--fields' takes an argument\n"},
+      {{"table", "--fields=", dir.path()}, "veldanor: table: --fields takes NAME,...\n"},
+      {{"table"}, "veldanor: table: takes at least one PATH\n"},
   };
   for (const auto& c : kCases) {
     const CommandRun run = RunHere(c.words);

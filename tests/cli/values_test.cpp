@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "air/conversions.hpp"
 #include "support/files.hpp"
 
 namespace veldanor::cli {
@@ -58,6 +60,13 @@ TEST(EncodeText, RefusesWhatCodePage437CannotHoldAndWhatIsNoUtf8) {
     std::string error;
   } kCases[] = {
       {"price \u20ac", "'\u20ac' (U+20AC) has no code page 437 byte (write a raw byte as \\xNN)"},
+      {"\U0001F600",
+       "'\U0001F600' (U+1F600) has no code page 437 byte (write a raw byte as "
+       "\\xNN)"},
+      {"\U0010FFFD",
+       "'\U0010FFFD' (U+10FFFD) has no code page 437 byte (write a raw byte as "
+       "\\xNN)"},
+      {"rtl\u202e", "(U+202E) has no code page 437 byte (write a raw byte as \\xNN)"},
       {"tab\there", "(U+0009) has no code page 437 byte (write a raw byte as \\xNN)"},
       {"line\n", "(U+000A) has no code page 437 byte (write a raw byte as \\xNN)"},
       {"\x1b", "(U+001B) has no code page 437 byte (write a raw byte as \\xNN)"},
@@ -92,6 +101,138 @@ TEST(ShownText, EveryByteComesBackThroughEncodeText) {
     const TextBytes back = EncodeText(ShownText(bytes));
     EXPECT_EQ(back.error, "");
     EXPECT_EQ(back.bytes, bytes);
+  }
+}
+
+TEST(ReadStrictNumber, TakesOneWholeNumberAsABoxReadsIt) {
+  const struct {
+    std::string text;
+    std::int16_t value;
+  } kCases[] = {
+      {"3", 3},
+      {"  -7\t\r\n", -7},
+      {"+12", 12},
+      {"0", 0},
+      {"-0", 0},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"-2.5", -2},
+      {".5", 0},
+      {"7.", 7},
+      {"1e3", 1000},
+      {"1E+2", 100},
+      {"15e-1", 2},
+      {"2d2", 200},
+      {"1e-400", 0},
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"&H10", 16},
+      {"&hff", 255},
+      {"&HFFFF", -1},
+      {"&HFFFFFFFF", -1},
+      {"&O17", 15},
+      {"&o777", 511},
+      {"&17", 15},
+      {std::string(127, '0') + "9", 9},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const StrictNumber number = ReadStrictNumber(c.text);
+    EXPECT_EQ(number.error, "");
+    EXPECT_EQ(number.value, c.value);
+  }
+}
+
+TEST(ReadStrictNumber, RefusesAnythingElseAndSaysWhy) {
+  const struct {
+    std::string text;
+    std::string error;
+  } kCases[] = {
+      {"", "no number given"},
+      {" \t ", "no number given"},
+      {"abc", "not a number"},
+      {"--5", "not a number"},
+      {"+", "not a number"},
+      {".", "not a number"},
+      {"-&H10", "not a number"},
+      {"3x", "not a number: 'x' after 3"},
+      {"3,5", "not a number: ',' after 3 (the decimal point is '.')"},
+      {"0x10", "not a number: 'x' after 0 (hexadecimal is written &H10)"},
+      {"10x", "not a number: 'x' after 10"},
+      {"1 2", "not a number: a blank after 1"},
+      {"- 5", "not a number"},
+      {"1.5.2", "not a number: '.' after 1.5"},
+      {"5%", "not a number: '%' after 5"},  // a box's type suffix is no part of a script's
+      {"1e", "not a number: no digits after 1e"},
+      {"1e+", "not a number: no digits after 1e+"},
+      {"1ex", "not a number: 'x' after 1e"},
+      {"1e2.5", "not a number: '.' after 1e2"},
+      {"&H", "not a number: no digits after &H"},
+      {"&", "not a number: no digits after &"},
+      {"&H1G", "not a number: 'G' after &H1"},
+      {"&O8", "not a number: '8' after &O"},
+      {"&18", "not a number: '8' after &1"},
+      {"3\u00bd", "not a number: '\u00bd' after 3"},  // the character whole
+      {"3\U0001F600", "not a number: '\U0001F600' after 3"},
+      {"3\x1b[2J", "not a number: '\\x1B' after 3"},
+      {"3\xff", "not a number: '\\xFF' after 3"},
+      {"40000", "40000 is more than 32767: not written"},
+      {"-32769", "-32769 is less than -32768: not written"},
+      {"32767.5", "32767.5 is more than 32767: not written"},
+      {"&H10000", "&H10000 is more than 32767: not written"},
+      {"1e9", "1e9 is more than 32767: not written"},
+      {std::string(128, '0') + "9", "longer than the 128 characters that a box reads"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const StrictNumber number = ReadStrictNumber(c.text);
+    EXPECT_EQ(number.error, c.error);
+    EXPECT_FALSE(number.ok());
+  }
+}
+
+// Whatever the strict reading takes, it takes at the value a box gives the same text.
+TEST(ReadStrictNumber, AgreesWithTheBoxOnEveryTextItTakes) {
+  constexpr std::string_view kAlphabet = "0123456789+-.eEdD&HhOo x,%";
+  std::mt19937 random(23);
+  std::uniform_int_distribution<std::size_t> letter(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 8);
+  int taken = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += kAlphabet[letter(random)];
+    const StrictNumber number = ReadStrictNumber(text);
+    const air::Conversion box = air::TryTextToWord(text);
+    if (!number.ok()) continue;
+    ++taken;
+    ASSERT_TRUE(box.ok()) << text;
+    ASSERT_EQ(number.value, box.value) << text;
+  }
+  EXPECT_GT(taken, 500);  // the alphabet gives numbers often enough to prove something
+}
+
+// For a terminal, the characters that would reorder or hide what follows are escaped too;
+// printable text of any script stays.
+TEST(PrintableName, ForATerminalFormatCharactersAreEscapedToo) {
+  const struct {
+    std::string raw;
+    std::string piped;
+    std::string terminal;
+  } kCases[] = {
+      {"A\u202eRIA.exe", "A\u202eRIA.exe", "A\\xE2\\x80\\xAERIA.exe"},  // right-to-left override
+      {"zero\u200bwidth", "zero\u200bwidth", "zero\\xE2\\x80\\x8Bwidth"},
+      {"\u2066isolate\u2069", "\u2066isolate\u2069", "\\xE2\\x81\\xA6isolate\\xE2\\x81\\xA9"},
+      {"\ufeffbom", "\ufeffbom", "\\xEF\\xBB\\xBFbom"},
+      {"soft\u00adhyphen", "soft\u00adhyphen", "soft\\xC2\\xADhyphen"},
+      {"\U000E0041tag", "\U000E0041tag", "\\xF3\\xA0\\x81\\x81tag"},
+      {"bell\x07", "bell\\x07", "bell\\x07"},
+      {"fl\u00fcg \u98db \u05e9\u05dc\u05d5\u05dd \U0001F600",
+       "fl\u00fcg \u98db \u05e9\u05dc\u05d5\u05dd \U0001F600",
+       "fl\u00fcg \u98db \u05e9\u05dc\u05d5\u05dd \U0001F600"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(PrintableName(c.raw), c.piped) << c.piped;
+    EXPECT_EQ(PrintableName(c.raw, true), c.terminal) << c.terminal;
   }
 }
 

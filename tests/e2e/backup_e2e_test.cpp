@@ -300,11 +300,14 @@ TEST_P(InterruptedBackup, LeavesNoTemporaryFileAndTheOldCopyAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, InterruptedBackup,
-    ::testing::Values(Interruption{"TermWhileTheDataIsCopied", SIGTERM, "SIGTERM",
-                                   "copy_file_range", "2"},
-                      Interruption{"HangUpAsTheCopyIsFlushed", SIGHUP, "SIGHUP", "fsync", "1"},
-                      Interruption{"CtrlCAsItsPermissionsAreSet", SIGINT, "SIGINT", "fchmod", "1"},
-                      Interruption{"QuitAsTheCopyIsFlushed", SIGQUIT, "SIGQUIT", "fsync", "1"}),
+    ::testing::Values(
+        Interruption{"TermWhileTheDataIsCopied", SIGTERM, "SIGTERM", "copy_file_range", "2"},
+        Interruption{"HangUpAsTheCopyIsFlushed", SIGHUP, "SIGHUP", "fsync", "1"},
+        Interruption{"CtrlCAsItsPermissionsAreSet", SIGINT, "SIGINT", "fchmod", "1"},
+        Interruption{"QuitAsTheCopyIsFlushed", SIGQUIT, "SIGQUIT", "fsync", "1"},
+        Interruption{"User1AsTheCopyIsFlushed", SIGUSR1, "SIGUSR1", "fsync", "1"},
+        Interruption{"AlarmAsItsPermissionsAreSet", SIGALRM, "SIGALRM", "fchmod", "1"},
+        Interruption{"CpuLimitAsTheCopyIsFlushed", SIGXCPU, "SIGXCPU", "fsync", "1"}),
     [](const ::testing::TestParamInfo<Interruption>& test) { return test.param.name; });
 
 }  // namespace

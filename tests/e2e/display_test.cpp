@@ -46,23 +46,25 @@ TEST(Display, FirstFrameStandsOnTheAlternateScreenWithTheMouseOn) {
 
 TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
   SessionOptions options;
-  options.cols = 60;
+  options.cols = 39;
   options.rows = 20;
   TmuxSession session(options);
-  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 60 x 20)"));
-  EXPECT_FALSE(Anywhere(session.screen(), kStartCaption)) << session.dump();
+  ASSERT_TRUE(session.wait_for("12 (now 39 x 20)"));
+  EXPECT_TRUE(Anywhere(session.screen(), "Please make the terminal at least 40 x"))
+      << session.dump();
+  EXPECT_FALSE(Anywhere(session.screen(), "VELDANOR")) << session.dump();
 
   session.resize(80, 25);
   ASSERT_TRUE(session.wait_for(kStartCaption));
   EXPECT_FALSE(Anywhere(session.screen(), "Please make")) << session.dump();
 
-  // One column or two rows short is too small as well.
-  session.resize(79, 25);
-  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 79 x 25)"));
-  EXPECT_FALSE(Anywhere(session.screen(), kStartCaption)) << session.dump();
-  session.resize(80, 23);
-  ASSERT_TRUE(session.wait_for("Please make the terminal at least 80 x 24 (now 80 x 23)"));
-  EXPECT_FALSE(Anywhere(session.screen(), kStartCaption)) << session.dump();
+  // One row short is too small as well; 40 x 12 is not.
+  session.resize(80, 11);
+  ASSERT_TRUE(session.wait_for("Please make the terminal at least 40 x 12 (now 80 x 11)"));
+  EXPECT_FALSE(Anywhere(session.screen(), "VELDANOR")) << session.dump();
+  session.resize(40, 12);
+  ASSERT_TRUE(session.wait_for("Camel=SIM4.AIR"));  // the part around the focused file list
+  EXPECT_FALSE(Anywhere(session.screen(), "Please make")) << session.dump();
 
   // A larger terminal shows the grid in its middle: 10 columns and 2 rows in.
   session.resize(100, 30);
@@ -76,15 +78,15 @@ TEST(Display, SmallTerminalShowsNoticeUntilLargeEnough) {
 // Keys do nothing while the notice shows; it says how to leave, and that way works.
 TEST(Display, SmallTerminalsNoticeSaysHowToLeave) {
   SessionOptions options;
-  options.cols = 40;
+  options.cols = 30;
   options.rows = 10;
   TmuxSession session(options);
   ASSERT_TRUE(session.wait_for("Ctrl+C ends the program"));
   // Too narrow for the notice on one row: its words come on the next rows.
   const ScreenRows rows = session.screen();
   ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[0], "Please make the terminal at least 80 x") << session.dump();
-  EXPECT_EQ(rows[1], "24 (now 40 x 10)") << session.dump();
+  EXPECT_EQ(rows[0], "Please make the terminal at") << session.dump();
+  EXPECT_EQ(rows[1], "least 40 x 12 (now 30 x 10)") << session.dump();
   EXPECT_EQ(rows[2], "Ctrl+C ends the program") << session.dump();
   session.send_keys({"C-c"});
   ASSERT_TRUE(session.wait_exit());

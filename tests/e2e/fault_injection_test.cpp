@@ -20,6 +20,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/faults_support.hpp"
@@ -391,16 +392,23 @@ TEST(FileFault, AFullDiskEndsTheFirstWriteIntoAnEmptyFileWithDiskFull) {
   EXPECT_EQ(fs::file_size(disk.path() / "TEST.AIR"), 0u);
 }
 
-// Standard output a pipe whose reader has gone: the report cannot be written, and the way
-// out is the failure's all the same.
-TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
-  PlaneDirectory plane(3, 2048, 99);
+// Every write into the file fails under a file size limit: the first digit typed on the
+// engines screen ends the program with the failure's status and the file as it was.
+struct LimitCase {
+  const char* name;
+  std::string shell;  // run before the program, after the recorder's setup
+  bool report_read;   // whether standard output's reader keeps what it gets in kStdout
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(FileSizeLimit, EndsTheFirstEditWithTheFailuresStatusAndTheTerminalBack) {
+  const LimitCase& c = GetParam();
+  PlaneDirectory plane(4, 2048, 4343);
   PaneRecorder recorder;
   SessionOptions options = StartIn(plane.path());
-  // Every write into a file fails; the reader opens the pipe and closes it at once.
-  options.before_program = recorder.before_program() +
-                           "; ulimit -f 0; trap '' XFSZ; mkfifo report.pipe && "
-                           "{ (exec 3<report.pipe) & } && exec >report.pipe";
+  options.before_program = recorder.before_program() + "; " + c.shell;
   TmuxSession session(options);
   ASSERT_TRUE(recorder.ready());
   ASSERT_TRUE(OpenTheFile(session));
@@ -411,7 +419,30 @@ TEST(FileFault, AReportThatNoOneReadsStillEndsWithTheFailuresStatus) {
   EXPECT_EQ(session.exit_status(), 255);
   EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
   EXPECT_TRUE(SameBytes(plane.original(), plane.now()));
+  if (!c.report_read) return;
+  // The reader has written what it got once the pipe closed.
+  for (int i = 0; i < 100 && !ReportIs(plane.path() / kStdout, "Disk full", "ENGS"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(ReportIs(plane.path() / kStdout, "Disk full", "ENGS"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FileFault, FileSizeLimit,
+    ::testing::Values(
+        // Standard output a pipe whose reader has gone: the report cannot be written, and the
+        // way out is the failure's all the same.
+        LimitCase{"AReportThatNoOneReads",
+                  "ulimit -f 0; trap '' XFSZ; mkfifo report.pipe && "
+                  "{ (exec 3<report.pipe) & } && exec >report.pipe",
+                  false},
+        // No shell trap ignores SIGXFSZ: the limit is a failed write, "Disk full" in the module
+        // that wrote, not death by the signal with the terminal left in the forms' modes. The
+        // report's reader starts before the limit, which would stop its writes too.
+        LimitCase{"WithoutATrapIsDiskFull",
+                  "mkfifo report.pipe && { cat report.pipe >" + std::string(kStdout) +
+                      " & } && ulimit -f 0 && exec >report.pipe",
+                  true}),
+    [](const ::testing::TestParamInfo<LimitCase>& test) { return std::string(test.param.name); });
 
 // A value typed into a box and shown by its label, with where the label stands.
 struct ShownValue {

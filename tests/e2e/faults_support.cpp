@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::e2e {
 
@@ -304,8 +304,8 @@ std::vector<OutputPiece> ReadTerminalOutput(std::string_view s, OutputEncoding e
         add(Kind::Control, 1, byte);
         continue;
       }
-      const forms::Decoded decoded =
-          encoding == OutputEncoding::Utf8 ? forms::DecodeUtf8(s, i) : forms::Decoded{byte, 1};
+      const text::Decoded decoded =
+          encoding == OutputEncoding::Utf8 ? text::DecodeUtf8(s, i) : text::Decoded{byte, 1};
       if (decoded.length == 0) {
         add(Kind::Broken, 1);
       } else {
@@ -441,7 +441,7 @@ std::string CellsAt(const ScreenRows& rows, int row, int col, int width) {
   const std::string& text = rows[static_cast<std::size_t>(row)];
   std::vector<std::string> cells;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = forms::Utf8CharacterLength(text, i);
+    const std::size_t length = text::Utf8CharacterLength(text, i);
     cells.push_back(text.substr(i, length));
     i += length;
   }

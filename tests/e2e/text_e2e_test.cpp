@@ -130,5 +130,30 @@ TEST(TextEndToEnd, ADescriptionWithAccentsAndLineBreaksIsShownAndEdited) {
   EXPECT_EQ(written.substr(kCe5aDescription), "A\r\nLine one \x82\r\nLine two");
 }
 
+// A paste's CR LF, and CR LF sent at once, is one line break: one CR LF in the file.
+TEST(TextEndToEnd, CrLfInAPasteOrABurstIsOneLineBreak) {
+  AircraftDir dir(NamedFile("Line one \x82\r\nLine two"));
+  TmuxSession session(StartIn(dir));
+  ASSERT_TRUE(OpenText(session));
+  session.click(3, 5);  // "FS5.0a Cessna", Check1 at (2, 2)
+  ASSERT_TRUE(session.wait_for(Shows(13, 30, U"Line one é"), "the description"));
+
+  session.send_bytes("\033[200~one\r\ntwo\033[201~x\r\ny");
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) {
+        return Shows(13, 30, U"one ")(rows) && Shows(14, 30, U"twox ")(rows) &&
+               Shows(15, 30, U"yLine one é")(rows) && Shows(16, 30, U"Line two")(rows);
+      },
+      "three line breaks more"));
+  session.click(22, 52);  // DONE
+  ASSERT_TRUE(session.wait_for(
+      [](const ScreenRows& rows) { return !Shows(16, 30, U"Line two")(rows); }, "the editor gone"));
+  session.click(22, 68);  // EXIT
+  ASSERT_TRUE(session.wait_exit());
+  const std::string written = dir.now();
+  EXPECT_EQ(written.substr(0, kCe5aDescription), dir.original().substr(0, kCe5aDescription));
+  EXPECT_EQ(written.substr(kCe5aDescription), "one\r\ntwox\r\nyLine one \x82\r\nLine two");
+}
+
 }  // namespace
 }  // namespace veldanor::e2e

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 extern char** environ;
 
@@ -253,7 +253,7 @@ StyledRows ParseStyledCapture(std::string_view capture) {
       }
       i = end + (end < capture.size() && capture[end] == '\a' ? 1 : 2);
     } else {
-      const std::size_t length = forms::Utf8CharacterLength(capture, i);
+      const std::size_t length = text::Utf8CharacterLength(capture, i);
       StyledCell cell = pen;
       cell.glyph = std::string(capture.substr(i, length));
       rows.back().push_back(std::move(cell));
@@ -295,7 +295,7 @@ TmuxSession::TmuxSession(SessionOptions options) {
   };
   for (const std::string& name : unset) add(" -u ", name);
   for (const std::string& entry : assignments) add(" ", entry);
-  add(" ", ProgramPath().string());
+  add(" ", options.program.empty() ? ProgramPath().string() : options.program.string());
   for (const std::string& argument : options.arguments) add(" ", argument);
   if (!options.stdin_from.empty()) add(" <", options.stdin_from.string());
   if (!options.stdout_to.empty()) add(" >", options.stdout_to.string());
@@ -632,7 +632,7 @@ SessionOptions StartIn(const AircraftDir& dir) { return StartIn(dir.path()); }
 }
 
 std::u32string Columns(const std::string& utf8) {
-  std::u32string out = forms::DecodeUtf8Text(utf8);
+  std::u32string out = text::DecodeUtf8Text(utf8);
   if (out.size() < 80) out.resize(80, U' ');
   return out;
 }

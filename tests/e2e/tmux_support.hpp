@@ -52,6 +52,8 @@ inline constexpr std::string_view kTextCaption =
 struct SessionOptions {
   // Where the program starts; empty: a fresh empty directory of the session's own.
   std::filesystem::path working_directory;
+  // What runs instead of the built binary (a script that starts it); empty: the binary.
+  std::filesystem::path program;
   // The program's command-line arguments; none by default.
   std::vector<std::string> arguments;
   // "NAME=value" entries added to the program's environment, after (and so over) the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "e2e/tmux_support.hpp"
@@ -85,6 +86,31 @@ TEST(UndoEndToEnd, AltBackspaceUndoesEachDigitAndCtrlYRedoesIt) {
   EXPECT_EQ(session.exit_status(), 0);
   PutWord(typed, kDryWeight, 25);
   EXPECT_EQ(dir.now(), typed);
+}
+
+// Another program saves the open file by renaming a new one over it: a keystroke is refused,
+// the status line says why, and neither the new file nor its name is written to.
+TEST(OutsideChangeEndToEnd, AFileReplacedByARenameIsWrittenNoMore) {
+  AircraftDir dir(PlaneFile());
+  SessionOptions options = StartIn(dir);
+  options.rows = 26;  // a row for the status line
+  TmuxSession session(options);
+  ASSERT_TRUE(OpenTheFile(session));
+  session.send_keys({"Space"});  // the menu's first choice: Engines and Speed
+  ASSERT_TRUE(session.wait_for("Number of Engines"));
+
+  session.send_text("3");  // a step, into the file before it is replaced
+  ASSERT_TRUE(session.wait_for(Shows(9, 36, U"3    ║  3 "), "the box and the label at 3"));
+
+  const std::string saved = testing::RandomBytes(2048, 2025);
+  testing::WriteFile((dir.path() / ".saving").string(), saved);
+  std::filesystem::rename(dir.path() / ".saving", dir.file());
+  session.send_bytes(kAltBackspace);
+  EXPECT_TRUE(session.wait_for("the file was deleted or replaced outside the editor"));
+  session.send_text("4");
+  EXPECT_TRUE(session.wait_for("the file was deleted or replaced outside the editor"));
+  EXPECT_TRUE(session.wait_for(Shows(9, 36, U"3    ║  3 "), "the box and the label still at 3"));
+  EXPECT_EQ(dir.now(), saved);
 }
 
 }  // namespace

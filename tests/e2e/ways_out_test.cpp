@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/faults_support.hpp"
 #include "e2e/tmux_support.hpp"
 
 namespace veldanor::e2e {
@@ -72,8 +73,9 @@ TEST(WaysOut, ExitButtonReachedByTabEndsWithZero) {
 
 // A write that fails ends the program through the failure report: the forms go first, so
 // that the report stands on the plain console, and a key ends it with 255. The prompt reads
-// the key in raw mode: Ctrl+C and Ctrl+Z are keys there like any other, and the report stays
-// whole above the cursor, where the shell's prompt comes next.
+// the key in raw mode, switched on before the prompt shows: Ctrl+C and Ctrl+Z are keys there
+// like any other, and the report stays whole above the cursor, where the shell's prompt comes
+// next.
 struct PromptKey {
   const char* name;
   const char* key;  // as tmux names it
@@ -104,14 +106,10 @@ TEST_P(FailureReport, StandsOnThePlainConsoleUntilAKey) {
   const PaneModes modes = session.modes();
   EXPECT_FALSE(modes.alternate_screen);
   EXPECT_FALSE(modes.mouse_reporting);
-  // Keys typed before the prompt's short pause is over are thrown away: press until one
-  // counts.
-  ::testing::AssertionResult ended = ::testing::AssertionFailure();
-  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-    session.send_keys({GetParam().key});
-    ended = session.wait_exit(std::chrono::milliseconds(500));
-  }
-  ASSERT_TRUE(ended);
+  // The terminal reads raw before the prompt shows: the first key pressed once it shows
+  // ends the program, Ctrl+C and Ctrl+Z too.
+  session.send_keys({GetParam().key});
+  ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), 255);
   EXPECT_EQ(session.times_stopped(), 0);
   EXPECT_TRUE(TerminalRestored(session));
@@ -147,28 +145,40 @@ class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalEnd, RestoresTheTerminal) {
   const SignalCase& c = GetParam();
+  PaneRecorder recorder;
   SessionOptions options;
   options.environment = c.environment;
+  options.before_program = recorder.before_program();
   TmuxSession session(options);
+  ASSERT_TRUE(recorder.ready());
   ASSERT_TRUE(session.wait_for(kStartCaption));
   ASSERT_TRUE(session.modes().alternate_screen);
   ASSERT_TRUE(session.send_signal(c.signal_number));
   ASSERT_TRUE(session.wait_exit());
   EXPECT_EQ(session.exit_status(), c.status);
   EXPECT_TRUE(TerminalRestored(session));
+  // And the bytes the program sent last: out of the alternate screen, mouse reporting off.
+  EXPECT_TRUE(TerminalRestoredAfter(session, recorder.settled()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalEnd,
-    ::testing::Values(SignalCase{"Terminate", SIGTERM, 143, {}},
-                      SignalCase{"Interrupt", SIGINT, 130, {}},
-                      SignalCase{"HangUp", SIGHUP, 129, {}},
-                      // Crashes die of the signal itself, once the terminal is usable again.
-                      SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
-                      SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
-                      // The sanitizer's own report would otherwise end it with status 1.
-                      SignalCase{
-                          "Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
+    ::testing::Values(
+        SignalCase{"Terminate", SIGTERM, 143, {}}, SignalCase{"Interrupt", SIGINT, 130, {}},
+        SignalCase{"HangUp", SIGHUP, 129, {}}, SignalCase{"User1", SIGUSR1, 128 + SIGUSR1, {}},
+        SignalCase{"User2", SIGUSR2, 128 + SIGUSR2, {}},
+        SignalCase{"Alarm", SIGALRM, 128 + SIGALRM, {}},
+        SignalCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM, {}},
+        SignalCase{"Profiling", SIGPROF, 128 + SIGPROF, {}},
+        SignalCase{"Power", SIGPWR, 128 + SIGPWR, {}},
+        SignalCase{"Poll", SIGPOLL, 128 + SIGPOLL, {}},
+        SignalCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3, {}},
+        SignalCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU, {}},
+        // Crashes die of the signal itself, once the terminal is usable again.
+        SignalCase{"Abort", SIGABRT, 128 + SIGABRT, {}},
+        SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, {}},
+        // The sanitizer's own report would otherwise end it with status 1.
+        SignalCase{"Segfault", SIGSEGV, 128 + SIGSEGV, {"ASAN_OPTIONS=handle_segv=0"}}),
     [](const ::testing::TestParamInfo<SignalCase>& test) { return test.param.name; });
 
 TEST(WaysOut, CtrlCEndsLikeAnInterrupt) {

@@ -106,6 +106,26 @@ TEST_F(ListsTest, TwoPressesOnOneEntryWithinTheIntervalAreADoubleClick) {
   EXPECT_EQ(files.file_name(), "A.air");
 }
 
+// "Two clicks within half a second": the gap is measured in absolute milliseconds, so that the
+// interval itself is checked and not only what lies on either side of its constant.
+TEST_F(ListsTest, ASecondPressOnTheEntryIsADoubleClickUpToHalfASecondLater) {
+  struct Gap {
+    std::chrono::milliseconds gap;
+    bool double_click;
+  };
+  for (const Gap c : {Gap{0ms, true}, Gap{1ms, true}, Gap{499ms, true}, Gap{500ms, true},
+                      Gap{501ms, false}, Gap{1000ms, false}}) {
+    SCOPED_TRACE(std::to_string(c.gap.count()) + " ms");
+    int doubles = 0;
+    files.on_dblclick = [&] { ++doubles; };
+    now += 10s;  // long after any press before
+    press_entry(1);
+    now += c.gap;
+    press_entry(1);
+    EXPECT_EQ(doubles, c.double_click ? 1 : 0);
+  }
+}
+
 // A list longer than its nine rows: the wheel moves the highlight three entries a notch, and a
 // press on the frame's top or bottom line a page, in the list under the pointer, whichever
 // control has the focus, and without a Click.

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "forms/glyphs.hpp"
 #include "support/code_points.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::forms {
 namespace {
@@ -29,7 +29,7 @@ TEST(Screen, CellsHoldOnlyWhatMayBeDrawnInOne) {
     Screen screen;
     screen.put(3, 4, c.put, {});
     EXPECT_EQ(Hex(screen.at(3, 4).glyph), Hex(c.held)) << "put " << Hex(c.put);
-    EXPECT_EQ(DrawableInCell(c.put), c.put == c.held) << Hex(c.put);
+    EXPECT_EQ(text::DrawableInCell(c.put), c.put == c.held) << Hex(c.put);
   }
 }
 

@@ -4,21 +4,21 @@
 
 #include <string>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::forms {
 namespace {
 
 std::string Drawn(const std::u32string& cells) {
   std::string out;
-  for (const char32_t cell : cells) AppendUtf8(out, cell);
+  for (const char32_t cell : cells) text::AppendUtf8(out, cell);
   return out;
 }
 
 // The row's 80 cells: a blank, the text and blanks up to column 75, the mode, a blank.
 std::string Row(const std::string& text, const std::string& mode) {
   std::string row = " " + text;
-  while (DecodeUtf8Text(row).size() < 76) row += ' ';
+  while (text::DecodeUtf8Text(row).size() < 76) row += ' ';
   return row + mode + " ";
 }
 
@@ -43,6 +43,9 @@ TEST(StatusRow, ShowsTheNameOrTheMessageThenTheMode) {
       {"path exactly as wide as the room",
        {std::string(74, 'p'), "", true},
        Row(std::string(74, 'p'), "INS")},
+      {"long message keeps its start, where the verb and the field are",
+       {"SIM1.AIR", "undone: Description FS5.0a Cessna " + std::string(60, 'v'), true},
+       Row("undone: Description FS5.0a Cessna " + std::string(37, 'v') + "...", "INS")},
       {"controls and bad bytes are not drawn",
        {"a\033[2Jb\xFF\x9B!\r\n", "", true},
        Row("a\uFFFD[2Jb\uFFFD\uFFFD!\uFFFD\uFFFD", "INS")},
@@ -52,6 +55,13 @@ TEST(StatusRow, ShowsTheNameOrTheMessageThenTheMode) {
     EXPECT_EQ(row.size(), static_cast<std::size_t>(kScreenCols)) << c.what;
     EXPECT_EQ(Drawn(row), c.expected) << c.what;
   }
+}
+
+// The smallest terminal's row: the message is cut at its end, never its start.
+TEST(StatusRow, AMessageOnANarrowRowIsCutAtItsEnd) {
+  const StatusLine line{"", "undone: Number of Engines 3 -> 16705", true};
+  EXPECT_EQ(Drawn(StatusRow(line, 40)), " undone: Number of Engines 3 -> ... INS ");
+  EXPECT_EQ(Drawn(StatusRow(line, 42)), " undone: Number of Engines 3 -> 16705 INS ");
 }
 
 TEST(StatusRow, FillsExactlyTheWidthGiven) {

@@ -227,6 +227,43 @@ TEST_F(TextBoxTest, BytesAreDrawnAsCodePage437AndLinesBreakAtCrLf) {
   EXPECT_EQ(screen.row_text(3, 2, 10), "second    ");
 }
 
+// A box of five cells scrolls to show the cursor after a fifth digit; a shorter text scrolls
+// it back, so that the box shows what the file holds.
+TEST_F(TextBoxTest, ASingleLineBoxScrollsBackWhenItsTextGetsShorter) {
+  form.focus(single);
+  Screen screen;
+  const auto shown = [&] {
+    app.compose(screen);
+    return screen.row_text(11, 2, 5);  // the form's inside at (1, 1), the box's one further
+  };
+  type("12345");
+  EXPECT_EQ(shown(), "2345 ");
+  key(Key::Backspace);
+  EXPECT_EQ(single.text(), "1234");
+  EXPECT_EQ(shown(), "1234 ");
+  key(Key::Backspace, 2);
+  EXPECT_EQ(shown(), "12   ");
+  // Moving the cursor back within a text that fits never scrolls it away.
+  type("3456");
+  key(Key::Home);
+  EXPECT_EQ(shown(), "12345");
+  key(Key::End);
+  EXPECT_EQ(shown(), "3456 ");  // the cell after the text holds the cursor
+}
+
+TEST_F(TextBoxTest, ClearBoxEmptiesTheBoxInOneChange) {
+  box.set_text_quietly("first\r\nsecond");
+  box.set_cursor_pos(3);
+  key(Key::ClearBox);
+  EXPECT_EQ(box.text(), "");
+  EXPECT_EQ(box.cursor_pos(), 0u);
+  EXPECT_EQ(changes, (std::vector<std::string>{""}));
+  // An empty box has nothing to empty: no change, no beep.
+  key(Key::ClearBox);
+  EXPECT_EQ(changes.size(), 1u);
+  EXPECT_EQ(outside.beeps(), 0);
+}
+
 TEST_F(TextBoxTest, UpAndDownKeepTheColumnAcrossRows) {
   box.set_text_quietly("abcdef\r\nxy\r\nlonger");
   box.set_cursor_pos(4);  // "abcd|ef"
@@ -264,6 +301,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, WrapTest,
                                            WrapCase{"exactly ten!", 12, {"exactly ten!"}},
                                            // Blanks that start a row are kept.
                                            WrapCase{"abc   def", 4, {"abc ", "  ", "def"}}));
+
+// The NUL bytes that pad a field are room, not a word: the last word keeps its row when it
+// fits, and the room wraps by itself after it.
+INSTANTIATE_TEST_SUITE_P(
+    NulRoom, WrapTest,
+    ::testing::Values(
+        WrapCase{"the overspeed warning."s + std::string(10, '\0'),
+                 24,
+                 {"the overspeed warning.\0\0"s, std::string(8, '\0')}},
+        WrapCase{"one two"s + std::string(3, '\0'), 10, {"one two\0\0\0"s}},
+        // A word that does not fit still goes to the next row.
+        WrapCase{"one twothree"s + std::string(3, '\0'), 10, {"one ", "twothree\0\0"s, "\0"s}},
+        WrapCase{"a\r\nlast word"s + std::string(6, '\0'),
+                 10,
+                 {"a", "last word\0"s, std::string(5, '\0')}}));
 
 TEST(WrapCaption, KeyboardHelpIntroductionCentresItsSecondRow) {
   std::string caption = "If you don't have or don't use a mouse, the keyboard may be" +

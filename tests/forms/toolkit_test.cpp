@@ -111,7 +111,7 @@ TEST_F(Fixture, ArrowsMoveTheFocusOnlyFromButtonsAndCheckBoxes) {
   EXPECT_EQ(focused(), "Text1");
 }
 
-TEST_F(Fixture, SpaceAndEnterClickButtonsAndSpaceFlipsCheckBoxes) {
+TEST_F(Fixture, SpaceAndEnterClickButtonsAndFlipCheckBoxes) {
   int clicks = 0;
   dialog.button("Command1").on_click = [&] { ++clicks; };
   CheckBox& check = dialog.check_box("Check1");
@@ -122,7 +122,73 @@ TEST_F(Fixture, SpaceAndEnterClickButtonsAndSpaceFlipsCheckBoxes) {
   EXPECT_EQ(clicks, 2);
   press(Key::Tab);
   type("  ");
-  EXPECT_EQ(log, (std::vector<std::string>{"marked", "unmarked"}));
+  press(Key::Enter, 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"marked", "unmarked", "marked", "unmarked"}));
+}
+
+// Esc presses the form's cancel button wherever the focus is, and only a shown, enabled one;
+// a form without one, or a focused control that takes Esc itself, keeps it.
+TEST(CancelButton, EscPressesItFromAnyControl) {
+  constexpr FormSpec kSpec{"Ask", "ASK", "", 0, 0, 12, 40, {7, 0}};
+  constexpr ControlSpec kControls[] = {
+      {ControlKind::TextBox, "Text1", 0, 1, 3, 10, {3, 0}, "", 0},
+      {ControlKind::Button, "Command1", 4, 1, 3, 8, {3, 0}, "YES", 1},
+      {ControlKind::Button, "Command2", 4, 12, 3, 8, {4, 0}, "NO", 2, kCancel},
+      {ControlKind::CheckBox, "Check1", 8, 1, 1, 12, {7, 0}, "Choice", 3},
+  };
+  Application app;
+  Form form{kSpec, kControls};
+  app.add(form);
+  app.show(form);
+  std::vector<std::string> log;
+  form.button("Command1").on_click = [&] { log.push_back("yes"); };
+  form.button("Command2").on_click = [&] { log.push_back("no"); };
+  for (const char* focus : {"Text1", "Command1", "Command2", "Check1"}) {
+    form.focus(form.control(focus));
+    app.key(Press(Key::Escape));
+    EXPECT_EQ(form.focused()->name(), focus) << "Esc moved the focus";
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"no", "no", "no", "no"}));
+  EXPECT_FALSE(form.check_box("Check1").checked);
+  form.button("Command2").enabled = false;
+  app.key(Press(Key::Escape));
+  form.button("Command2").enabled = true;
+  form.button("Command2").visible = false;
+  app.key(Press(Key::Escape));
+  EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(Fixture, EscDoesNothingOnAFormWithoutACancelButton) {
+  dialog.button("Command1").on_click = [&] { log.push_back("ok"); };
+  app.show(dialog);
+  for (int i = 0; i < 4; ++i) {
+    press(Key::Escape);
+    press(Key::Tab);
+  }
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(dialog.text_box("Text1").text(), "");
+}
+
+// F1 shows the key summary until the next key, which takes it away and still acts; F1 again
+// only takes it away. It outlasts a message's time, and a later message replaces it.
+TEST_F(Fixture, HelpShowsTheKeySummaryUntilTheNextKey) {
+  app.key_summary = "Tab:move";
+  app.show(dialog);
+  press(Key::Help);
+  EXPECT_EQ(app.message(), "Tab:move");
+  now += kMessageTime * 10;
+  EXPECT_EQ(app.message(), "Tab:move");
+  press(Key::Help);
+  EXPECT_EQ(app.message(), "");
+  EXPECT_EQ(focused(), "Command1");
+  press(Key::Help);
+  press(Key::Tab);
+  EXPECT_EQ(app.message(), "");
+  EXPECT_EQ(focused(), "Check1");  // the key that took it away did its work
+  press(Key::Help);
+  app.tell("undone: x");
+  now += kMessageTime;
+  EXPECT_EQ(app.message(), "");  // the summary does not come back after the message
 }
 
 TEST_F(Fixture, MouseFocusesAndClicksControlsOfTheActiveForm) {

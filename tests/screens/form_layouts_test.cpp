@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "forms/screen.hpp"
-#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::screens {
 namespace {
@@ -573,13 +573,13 @@ TEST_P(FormLayoutTest, DrawsItsRowsAsItsTableHasThem) {
       drawn.push_back(cell.glyph);
       want.push_back(expected[i].compared ? expected[i].glyph : cell.glyph);
     }
-    EXPECT_EQ(forms::Utf8(drawn), forms::Utf8(want));
+    EXPECT_EQ(text::Utf8(drawn), text::Utf8(want));
     // The first cell in other colours, if any.
     for (std::size_t i = 0; i < expected.size(); ++i) {
       const Colours drawn_colours = screen.at(screen_row, c.left + static_cast<int>(i)).colours;
       if (!expected[i].compared || drawn_colours == expected[i].colours) continue;
       ADD_FAILURE() << "screen column " << c.left + static_cast<int>(i) << " ('"
-                    << forms::Utf8(drawn.substr(i, 1)) << "') is drawn " << +drawn_colours.back
+                    << text::Utf8(drawn.substr(i, 1)) << "') is drawn " << +drawn_colours.back
                     << "/" << +drawn_colours.fore << ", the table gives "
                     << +expected[i].colours.back << "/" << +expected[i].colours.fore;
       break;

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -52,7 +53,12 @@
 #include "forms/controls.hpp"
 #include "screens/screens.hpp"
 #include "screens/session_support.hpp"
+#include "screens/terminfo_support.hpp"
 #include "support/field_offsets.hpp"
+#include "support/terminal_bytes.hpp"
+#include "terminal/key_decoder.hpp"
+#include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor {
 namespace {
@@ -349,9 +355,9 @@ struct Event {
     switch (type) {
       case Type::Key: {
         static constexpr const char* kNames[] = {
-            "Character", "Enter",  "Tab",  "BackTab", "Escape", "Backspace",
-            "Delete",    "Insert", "Left", "Right",   "Up",     "Down",
-            "Home",      "End",    "PgUp", "PgDn",    "Undo",   "Redo"};
+            "Character", "Enter", "Tab",   "BackTab", "Escape",   "Backspace", "Delete",
+            "Insert",    "Left",  "Right", "Up",      "Down",     "Home",      "End",
+            "PgUp",      "PgDn",  "Undo",  "Redo",    "ClearBox", "Help"};
         out << kNames[static_cast<int>(key)];
         break;
       }
@@ -564,7 +570,7 @@ class Walk {
     }
     cwd_.enter(root_);
     program_ = std::make_unique<app::Program>([this] { return now_; });
-    outside_.attach(program_->app);
+    program_->show_on(&outside_);
     observe();
     confine();
     program_->start();
@@ -591,6 +597,23 @@ class Walk {
     for (int i = 0; i < count && !ended_; ++i) {
       const Event event = next_event();
       if (Failure f = step(event); f.failed()) return f;
+    }
+    return finish();
+  }
+
+  // As run_generated, each generated event handed to `terminal` instead, which gives back the
+  // events that reach the program for it by then (or a failure of its own); at the end it is
+  // called with no event, for the rest.
+  using Terminal = std::function<Failure(const Event*, std::vector<Event>& arrived)>;
+  Failure run_through(int count, const Terminal& terminal) {
+    for (int i = 0; i <= count && !ended_; ++i) {
+      std::vector<Event> arrived;
+      const Event event = i < count ? next_event() : Event{};
+      if (Failure f = terminal(i < count ? &event : nullptr, arrived); f.failed()) return f;
+      for (const Event& e : arrived) {
+        if (ended_) break;
+        if (Failure f = step(e); f.failed()) return f;
+      }
     }
     return finish();
   }
@@ -656,7 +679,7 @@ class Walk {
   // The walk stays in its own directory tree: the directory list refuses to leave it, as it
   // refuses a directory it cannot enter.
   void confine() {
-    forms::DirList& dirs = form(FormId::Testform).dir_list("Dir1");
+    forms::DirList& dirs = program_->screens.start_lists().dirs;
     auto inner = dirs.check;
     const std::string root = root_;
     dirs.check = [inner, root](const std::string& path) -> forms::Refusal {
@@ -1138,10 +1161,10 @@ class Walk {
                    Uniform(rng_, 0, forms::kScreenCols - 1));
     if (pick < 75) return CharEvent(random_character());
     static constexpr Key kKeys[] = {
-        Key::Enter,     Key::Enter,     Key::Tab,    Key::Tab,    Key::Tab,    Key::BackTab,
-        Key::Backspace, Key::Backspace, Key::Delete, Key::Insert, Key::Left,   Key::Right,
-        Key::Up,        Key::Down,      Key::Home,   Key::End,    Key::PageUp, Key::PageDown,
-        Key::Escape,    Key::Undo,      Key::Redo};
+        Key::Enter,     Key::Enter,     Key::Tab,    Key::Tab,      Key::Tab,    Key::BackTab,
+        Key::Backspace, Key::Backspace, Key::Delete, Key::Insert,   Key::Left,   Key::Right,
+        Key::Up,        Key::Down,      Key::Home,   Key::End,      Key::PageUp, Key::PageDown,
+        Key::Escape,    Key::Undo,      Key::Redo,   Key::ClearBox, Key::Help};
     return key(kKeys[Uniform(rng_, 0, static_cast<int>(std::size(kKeys)) - 1)]);
   }
 
@@ -1218,10 +1241,10 @@ class Walk {
     const FormId next = *(at + 1);
     if (next == FormId::Chpar) {
       forms::Form& start = form(FormId::Testform);
-      const forms::FileList& files = start.file_list("File1");
+      const forms::FileList& files = program_->screens.start_lists().files;
       if (files.count() > 0)
         return double_press_entry(start, files, Uniform(rng_, 0, files.count() - 1));
-      const forms::DirList& dirs = start.dir_list("Dir1");
+      const forms::DirList& dirs = program_->screens.start_lists().dirs;
       for (int i = 0; i < dirs.count(); ++i)
         if (dirs.entry_path(i) == root_) return double_press_entry(start, dirs, i);
       return std::nullopt;
@@ -1290,6 +1313,17 @@ long EnvNumber(const char* name, long fallback) {
   const char* text = std::getenv(name);
   if (!text || !*text) return fallback;
   return std::strtol(text, nullptr, 10);
+}
+
+// The seeds of a run: `sequences` of them from VELDANOR_PROPERTY_BASE_SEED on, or the one of
+// VELDANOR_PROPERTY_SEED.
+std::vector<std::uint64_t> SeedsToWalk(long sequences) {
+  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
+  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
+  if (replay >= 0) return {static_cast<std::uint64_t>(replay)};
+  std::vector<std::uint64_t> seeds;
+  for (long i = 0; i < sequences; ++i) seeds.push_back(base + static_cast<std::uint64_t>(i));
+  return seeds;
 }
 
 // Removes events while the same kind of failure remains, so that the report shows a short case.
@@ -1375,6 +1409,21 @@ struct ForgetfulLog final : air::FieldWriteLog {
   void file_closed() noexcept override {}
 };
 
+// The program's port, but an undo that only moves the steps back, taking nothing back.
+struct ForgetfulUndo final : forms::ProgramPort {
+  app::Program* program = nullptr;
+  void beep() override { program->beep(); }
+  void draw_now() override { program->draw_now(); }
+  void show_outside(const std::vector<std::string>& lines) override {
+    program->show_outside(lines);
+  }
+  void run_keystroke(const forms::KeyEvent& event, const std::function<void()>& deliver) override {
+    if (event.key == Key::Undo && program->history.to_undo() != nullptr)
+      return program->history.undone();
+    program->run_keystroke(event, deliver);
+  }
+};
+
 std::vector<PlantedFault> PlantedFaults() {
   return {
       {"a write outside the fields", 3000, OnEngineCountChange([](app::Program& p, std::int16_t v) {
@@ -1450,11 +1499,9 @@ std::vector<PlantedFault> PlantedFaults() {
        "text longer than its field"},
       {"an undo that takes nothing back", 3000,
        [](app::Program& p) {
-         p.app.key_runner = [&p, inner = p.app.key_runner](const forms::KeyEvent& event,
-                                                           const std::function<void()>& deliver) {
-           if (event.key == Key::Undo && p.history.to_undo() != nullptr) return p.history.undone();
-           inner(event, deliver);
-         };
+         static ForgetfulUndo port;
+         port.program = &p;
+         p.app.connect(port);
        },
        Then(kOpenEngines, {CharEvent(U'7'), KeyEvent(Key::Undo)}),
        "undo did not give back the file"},
@@ -1516,17 +1563,9 @@ TEST(PropertyChecks, OwnFieldTableAndTheCatalogueCoverTheSameBytes) {
 }
 
 TEST(PropertyWalk, EveryEventKeepsFilesAndScreensInStep) {
-  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000);
   const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
-  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
-  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
-
-  std::vector<std::uint64_t> seeds;
-  if (replay >= 0) {
-    seeds.push_back(static_cast<std::uint64_t>(replay));
-  } else {
-    for (long i = 0; i < sequences; ++i) seeds.push_back(base + static_cast<std::uint64_t>(i));
-  }
+  const std::vector<std::uint64_t> seeds =
+      SeedsToWalk(EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000));
 
   Coverage coverage;
   const auto start = std::chrono::steady_clock::now();
@@ -1568,6 +1607,555 @@ TEST(PropertyWalk, EveryEventKeepsFilesAndScreensInStep) {
   RecordProperty("events", static_cast<int>(coverage.events));
   RecordProperty("unvisited_forms", static_cast<int>(coverage.unvisited()));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Walks whose events reach the program as a terminal sends them: the key strings of one of
+// several terminfo entries, mouse reports of either encoding, characters in UTF-8 or pasted,
+// the terminal's replies to other programs' questions mixed in, and everything split across
+// reads anywhere, some of it held back until later events. The real key decoder reads the
+// bytes; what it decodes drives the walk, whose checks still hold after every event, and it
+// must be exactly the events sent, in order.
+
+// The entries, all of ncurses' base set; a key an entry lacks is sent as xterm sends it.
+constexpr const char* kRawTerminals[] = {"xterm",         "rxvt",  "linux",  "screen", "vt220",
+                                         "tmux-256color", "Eterm", "wsvt25", "cygwin"};
+
+struct KeyStrings {
+  std::string terminal;
+  std::map<Key, std::string> keys;
+};
+
+KeyStrings KeyStringsOf(const char* terminal) {
+  static const std::pair<Key, std::pair<const char*, const char*>> kCapabilities[] = {
+      {Key::Up, {"kcuu1", "\033[A"}},      {Key::Down, {"kcud1", "\033[B"}},
+      {Key::Left, {"kcub1", "\033[D"}},    {Key::Right, {"kcuf1", "\033[C"}},
+      {Key::Home, {"khome", "\033[H"}},    {Key::End, {"kend", "\033[F"}},
+      {Key::Insert, {"kich1", "\033[2~"}}, {Key::Delete, {"kdch1", "\033[3~"}},
+      {Key::PageUp, {"kpp", "\033[5~"}},   {Key::PageDown, {"knp", "\033[6~"}},
+      {Key::BackTab, {"kcbt", "\033[Z"}},  {Key::Backspace, {"kbs", "\x7F"}},
+      {Key::Help, {"kf1", "\033OP"}},
+  };
+  std::vector<std::string> names;
+  for (const auto& entry : kCapabilities) names.emplace_back(entry.second.first);
+  const std::map<std::string, std::string> found = testing::TerminfoStrings(terminal, names);
+  KeyStrings strings{terminal, {}};
+  for (const auto& [key, capability] : kCapabilities) {
+    const auto it = found.find(capability.first);
+    strings.keys[key] = it != found.end() ? it->second : capability.second;
+  }
+  return strings;
+}
+
+// Replies that other programs' questions bring, and keys no control uses.
+constexpr std::string_view kReplies[] = {
+    "\033]11;rgb:1234/5678/9abc\033\\",
+    "\033]10;rgb:ff/ff/ff\a",
+    "\033P1+r544e=787465726d\033\\",
+    "\033P>|xterm(390)\033\\",
+    "\033[12;40R",
+    "\033[?62;22c",
+    "\033[>41;390;0c",
+    "\033[I\033[O",
+    "\033[15~",
+    "\033_Gi=1;OK\033\\",
+    "\xC2\x9D"
+    "4;1;rgb:0/0/0\xC2\x9C",
+    "\033[?1036;1$y",
+};
+
+class RawTerminal {
+ public:
+  explicit RawTerminal(std::uint64_t seed)
+      : rng_(Mix(seed ^ 0x5EED7E77u)),
+        strings_(KeyStringsOf(kRawTerminals[static_cast<std::size_t>(
+            Uniform(rng_, 0, static_cast<int>(std::size(kRawTerminals)) - 1))])),
+        decoder_(forms::KeyDecoder::Encoding::Utf8) {}
+
+  const std::string& terminal() const { return strings_.terminal; }
+
+  // The walk's Terminal: sends the event's bytes and hands back what the decoder made of
+  // everything sent so far.
+  Failure operator()(const Event* event, std::vector<Event>& arrived) {
+    if (event == nullptr) {
+      feed(pending_.size());
+      decoder_.escape_delay_passed();
+      if (Failure f = take(arrived); f.failed()) return f;
+      if (!expected_.empty())
+        return {"decoder",
+                "never arrived: " + expected_.front().describe() + " (" + terminal() + ")"};
+      return {};
+    }
+    for (const Event& sent : AsTerminalEvents(*event)) {
+      if (Chance(rng_, 0.12))
+        pending_ += kReplies[static_cast<std::size_t>(
+            Uniform(rng_, 0, static_cast<int>(std::size(kReplies)) - 1))];
+      pending_ += bytes_of(sent);
+      expected_.push_back(sent);
+      // The Escape key is an ESC and then nothing within the delay.
+      if (sent.type == Event::Type::Key && sent.key == Key::Escape) {
+        feed(pending_.size());
+        decoder_.escape_delay_passed();
+      }
+    }
+    // Now and then the end of what was sent arrives only with a later read.
+    const std::size_t now =
+        Chance(rng_, 0.3)
+            ? static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(pending_.size())))
+            : pending_.size();
+    feed(now);
+    return take(arrived);
+  }
+
+ private:
+  // What a terminal can send for an event: a double-click is two presses, and a C1 control
+  // is no character that anyone types.
+  static std::vector<Event> AsTerminalEvents(const Event& event) {
+    switch (event.type) {
+      case Event::Type::DoubleClick:
+        return {PressEvent(event.row, event.col), PressEvent(event.row, event.col, true)};
+      case Event::Type::Character:
+        if (text::IsControl(event.ch)) return {};
+        return {event};
+      default:
+        return {event};
+    }
+  }
+
+  std::string bytes_of(const Event& event) {
+    switch (event.type) {
+      case Event::Type::Key:
+        return key_bytes(event.key);
+      case Event::Type::Character: {
+        const std::string text = text::Utf8(event.ch);
+        if (Chance(rng_, 0.15)) return "\033[200~" + text + "\033[201~";
+        return text;
+      }
+      case Event::Type::Press:
+      case Event::Type::DoubleClick:
+        break;
+    }
+    // A press and its release, in the SGR encoding or, now and then, the old one.
+    if (Chance(rng_, 0.25) && event.row < 223 && event.col < 223) {
+      return testing::OldMouseReport(0, event.row, event.col) +
+             testing::OldMouseReport(3, event.row, event.col);
+    }
+    const std::string place = std::to_string(event.col + 1) + ";" + std::to_string(event.row + 1);
+    return "\033[<0;" + place + "M\033[<0;" + place + "m";
+  }
+
+  std::string key_bytes(Key key) {
+    switch (key) {
+      case Key::Enter:
+        // CR, or CR LF sent at once, or a pasted line break.
+        return Chance(rng_, 0.3) ? (Chance(rng_, 0.5) ? "\r\n" : "\033[200~\r\n\033[201~") : "\r";
+      case Key::Tab:
+        return "\t";
+      case Key::Escape:
+        return "\033";
+      case Key::Undo: {
+        static constexpr const char* kUndo[] = {"\x1A", "\x1F", "\033\x7F", "\033\x08"};
+        return kUndo[Uniform(rng_, 0, 3)];
+      }
+      case Key::Redo:
+        return "\x19";
+      case Key::ClearBox:
+        return "\x15";
+      default:
+        return strings_.keys.at(key);
+    }
+  }
+
+  // The first `count` bytes of what is pending, in reads of random length.
+  void feed(std::size_t count) {
+    std::string_view bytes = std::string_view(pending_).substr(0, count);
+    while (!bytes.empty()) {
+      const std::size_t read =
+          std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(Uniform(rng_, 1, 12)));
+      decoder_.feed(bytes.substr(0, read));
+      bytes.remove_prefix(read);
+    }
+    pending_.erase(0, count);
+  }
+
+  // What the program would act on, as the terminal backend passes it on: keys, and left
+  // presses on the grid; each must be the next event sent.
+  Failure take(std::vector<Event>& arrived) {
+    while (const auto input = decoder_.next()) {
+      std::optional<Event> event;
+      if (input->kind == forms::TerminalInput::Kind::Key) {
+        event =
+            input->key.key == Key::Character ? CharEvent(input->key.ch) : KeyEvent(input->key.key);
+      } else if (input->kind == forms::TerminalInput::Kind::Mouse && input->mouse.left_press()) {
+        event = PressEvent(input->mouse.row, input->mouse.col);
+      }
+      if (!event) continue;
+      if (expected_.empty())
+        return {"decoder", "nobody sent " + event->describe() + " (" + terminal() + ")"};
+      const Event& sent = expected_.front();
+      if (event->type != sent.type || event->key != sent.key || event->ch != sent.ch ||
+          event->row != sent.row || event->col != sent.col) {
+        return {"decoder", "sent " + sent.describe() + ", decoded " + event->describe() + " (" +
+                               terminal() + ")"};
+      }
+      event->at_once = sent.at_once;
+      arrived.push_back(*event);
+      expected_.pop_front();
+    }
+    return {};
+  }
+
+  Rng rng_;
+  KeyStrings strings_;
+  forms::KeyDecoder decoder_;
+  std::string pending_;
+  std::deque<Event> expected_;
+};
+
+TEST(PropertyWalk, RawTerminalBytesKeepFilesAndScreensInStep) {
+  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 2000) / 4;
+  const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
+  const bool replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1) >= 0;
+  const std::vector<std::uint64_t> seeds = SeedsToWalk(sequences);
+  std::set<std::string> terminals;
+  long delivered = 0;
+  for (const std::uint64_t seed : seeds) {
+    const std::vector<FileSpec> files = RandomDirectory(seed);
+    RawTerminal terminal(seed);
+    terminals.insert(terminal.terminal());
+    Walk walk(seed, files);
+    const Failure failure = walk.run_through(events, std::ref(terminal));
+    delivered += static_cast<long>(walk.events().size());
+    if (failure.failed()) {
+      ADD_FAILURE() << failure.kind << ": " << failure.detail << "\nseed " << seed << " on "
+                    << terminal.terminal() << " (replay: VELDANOR_PROPERTY_SEED=" << seed
+                    << " VELDANOR_PROPERTY_EVENTS=" << events
+                    << " screens_tests --gtest_filter=PropertyWalk.Raw*)\nfiles:\n"
+                    << DescribeFiles(files) << "events as decoded:\n"
+                    << Describe(walk.events());
+      return;
+    }
+  }
+  // Every entry had its walks, and the events reached the program.
+  if (!replay && sequences >= 100) {
+    EXPECT_EQ(terminals.size(), std::size(kRawTerminals));
+    EXPECT_GT(delivered, sequences * events / 2);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A second writer: another program changes the open file between the editor's events (a range
+// of a field the editor wrote, any range, bytes added at the end, the file cut short, the whole
+// file written anew in place). Its own walk and model, checked after every Undo and Redo: one
+// that finds the field as the step (or its undo) left it does the step's own bytes and
+// nothing else, cutting the file back only when it still has the length the step left; one
+// that finds the field changed is refused with a beep and the reason and changes nothing.
+
+namespace outside_writer {
+
+// The forms whose boxes the walk types into; dc50 and le50 share their bytes.
+constexpr FormId kForms[] = {FormId::Engs, FormId::Fuel, FormId::Acpr, FormId::Manu,
+                             FormId::thst, FormId::Hpwr, FormId::D9,   FormId::text,
+                             FormId::le50, FormId::dc50, FormId::so50};
+
+// The field a box writes: its bytes from the first to the last, by the tests' own table.
+struct Extent {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+};
+
+std::optional<Extent> ExtentOf(const forms::TextBox& box, int shift) {
+  const auto id = IdOf(box.form());
+  const auto of = [shift](const Spot& spot) {
+    const std::vector<Range> ranges = RangesOf(spot, shift);
+    return Extent{ranges.front().begin, ranges.back().end};
+  };
+  for (const ValueRowSpec& row : kValueRows)
+    if (row.form == id && box.name() == row.box) return of(row.spot);
+  for (const TextBoxSpec& text : kTextBoxes)
+    if (text.form == id && box.name() == text.box) return of(text.spot);
+  return std::nullopt;
+}
+
+struct Step {
+  std::string before;  // the whole file, just before the keystroke and just after it
+  std::string after;
+  Extent extent;
+  const forms::TextBox* box;
+  std::string text_before, text_after;
+  std::size_t cursor_before, cursor_after;
+};
+
+class OutsideWalk {
+ public:
+  explicit OutsideWalk(std::uint64_t seed)
+      : rng_(Mix(seed ^ 0x5EC0ADull)), session_(RandomAircraft(rng_)) {
+    forms::HandlerRunner inner = session_.app().handler_runner;
+    session_.app().handler_runner = [this, inner](const forms::HandlerSite& site,
+                                                  const std::function<void()>& handler) {
+      inner(site, handler);
+      if (site.event == forms::Event::Change && site.control >= 0 &&
+          site.form.controls()[static_cast<std::size_t>(site.control)]->kind() ==
+              forms::ControlKind::TextBox)
+        wrote_ = static_cast<const forms::TextBox*>(
+            site.form.controls()[static_cast<std::size_t>(site.control)].get());
+    };
+    show(kForms[Uniform(rng_, 0, static_cast<int>(std::size(kForms)) - 1)]);
+  }
+
+  // Runs the events; empty when every check held, else what failed and the events so far.
+  std::string run(int count) {
+    try {
+      for (int i = 0; i < count && failure_.empty(); ++i) one_event();
+    } catch (const app::ProgramExit& exit) {
+      fail("the program ended: " + (exit.status == 0 ? "EXIT" : app::FailureReport(exit)));
+    }
+    if (failure_.empty()) return {};
+    return failure_ + "\nevents:\n" + log_;
+  }
+  long refusals() const { return refusals_; }
+  long taken_back() const { return taken_back_; }
+
+ private:
+  std::string bytes() const { return session_.bytes(); }
+
+  void note(const std::string& what) { log_ += "  " + what + "\n"; }
+  void fail(const std::string& what) {
+    if (failure_.empty()) failure_ = what;
+  }
+
+  forms::TextBox* focused_box() {
+    forms::Form* form = session_.active();
+    forms::Control* control = form != nullptr ? form->focused() : nullptr;
+    if (control == nullptr || control->kind() != forms::ControlKind::TextBox) return nullptr;
+    return static_cast<forms::TextBox*>(control);
+  }
+
+  void show(FormId id) {
+    session_.show(id);
+    for (int i = 0; i < 6 && focused_box() == nullptr; ++i) session_.press(Key::Tab);
+    note("show " + session_.active()->name());
+  }
+
+  void one_event() {
+    const int pick = Uniform(rng_, 0, 99);
+    if (pick < 18) return outside_write();
+    if (pick < 34) return step_key(Key::Undo);
+    if (pick < 44) return step_key(Key::Redo);
+    if (pick < 48) return show(kForms[Uniform(rng_, 0, static_cast<int>(std::size(kForms)) - 1)]);
+    if (pick < 54) {
+      // To the next box: the walk types into boxes only, and presses no button.
+      keystroke(forms::Press(Key::Tab), "Tab");
+      for (int i = 0; i < 6 && focused_box() == nullptr; ++i) session_.press(Key::Tab);
+      return;
+    }
+    if (pick < 64) return keystroke(forms::Press(Key::Backspace), "Backspace");
+    if (pick < 67) return keystroke(forms::Press(Key::Insert), "Insert");
+    static constexpr std::u32string_view kTyped = U"0123456789012345-&Hx AZ";
+    const char32_t ch =
+        kTyped[static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(kTyped.size()) - 1))];
+    keystroke(forms::Type(ch), "type " + std::string(1, static_cast<char>(ch)));
+  }
+
+  // A key that is no undo or redo: what it writes is a step of the model's.
+  void keystroke(const forms::KeyEvent& key, const std::string& what) {
+    note(what);
+    forms::TextBox* box = focused_box();
+    const std::string before = bytes();
+    const std::string text = box != nullptr ? box->text() : "";
+    const std::size_t cursor = box != nullptr ? box->cursor_pos() : 0;
+    wrote_ = nullptr;
+    session_.app().key(key);
+    if (wrote_ == nullptr) return;
+    if (wrote_ != box) return fail("a box wrote without the focus: " + wrote_->name());
+    const std::optional<Extent> extent = ExtentOf(*box, ShiftOf(before));
+    if (!extent) return fail("no field for " + box->form().name() + "." + box->name());
+    steps_.resize(done_);
+    steps_.push_back({before, bytes(), *extent, box, text, box->text(), cursor, box->cursor_pos()});
+    done_ = steps_.size();
+  }
+
+  // Another program's write, between two events, into the same file (never a new one).
+  void outside_write() {
+    std::string now = bytes();
+    const int kind = Uniform(rng_, 0, 5);
+    const auto random_bytes = [this](std::size_t n) {
+      std::string out(n, '\0');
+      for (char& c : out) c = static_cast<char>(Uniform(rng_, 0, 255));
+      return out;
+    };
+    std::string what;
+    if (kind <= 1 && !steps_.empty()) {
+      // Over part of the field of a step near the end of the history.
+      const Step& step = steps_[static_cast<std::size_t>(
+          Uniform(rng_, std::max(0, static_cast<int>(steps_.size()) - 3),
+                  static_cast<int>(steps_.size()) - 1))];
+      const auto at = static_cast<std::size_t>(Uniform(rng_, static_cast<int>(step.extent.begin),
+                                                       static_cast<int>(step.extent.end) - 1));
+      const std::size_t n = static_cast<std::size_t>(Uniform(rng_, 1, 3));
+      if (now.size() < at + n) now.resize(at + n, '\0');
+      now.replace(at, n, random_bytes(n));
+      what = "over the field at " + std::to_string(at);
+    } else if (kind == 2 && !now.empty()) {
+      const auto at =
+          static_cast<std::size_t>(Uniform(rng_, 6, std::max(6, static_cast<int>(now.size()) - 1)));
+      if (at < now.size()) now[at] = static_cast<char>(now[at] ^ 0x5A);
+      what = "a byte at " + std::to_string(at);
+    } else if (kind == 3) {
+      now += random_bytes(static_cast<std::size_t>(Uniform(rng_, 1, 400)));
+      what = "bytes added";
+    } else if (kind == 4) {
+      now.resize(static_cast<std::size_t>(Uniform(rng_, 6, static_cast<int>(now.size()) + 6)),
+                 '\0');
+      what = "cut or grown";
+    } else {
+      now = RandomAircraft(rng_);
+      what = "written anew";
+    }
+    // Bytes 4 and 5, the layout word, stay: a step keeps the offset it was written at anyway.
+    const std::string old = bytes();
+    for (std::size_t i = 4; i < 6; ++i)
+      if (i < now.size()) now[i] = i < old.size() ? old[i] : '\0';
+    testing::WriteFile(session_.file_path(), now);  // in place: the same file
+    note("outside: " + what + ", " + std::to_string(now.size()) + " bytes");
+  }
+
+  void step_key(Key key) {
+    const bool undo = key == Key::Undo;
+    const char* what = undo ? "undo" : "redo";
+    note(what);
+    const std::string now = bytes();
+    const int beeps = session_.beeps();
+    wrote_ = nullptr;
+    session_.press(key);
+    const std::string after = bytes();
+    if (wrote_ != nullptr) return fail(std::string(what) + " ran a Change handler");
+    if (undo ? done_ == 0 : done_ == steps_.size()) {
+      if (session_.beeps() != beeps + 1)
+        return fail(std::string("nothing to ") + what + ", no beep");
+      if (after != now) return fail(std::string("nothing to ") + what + " but the file changed");
+      return;
+    }
+    const Step& step = undo ? steps_[done_ - 1] : steps_[done_];
+    // What the program compares: the field as far as the step's new bytes reached.
+    const auto begin = static_cast<std::size_t>(step.extent.begin);
+    const std::size_t written_end =
+        std::min(static_cast<std::size_t>(step.extent.end), step.after.size());
+    const std::size_t old_end =
+        std::min(static_cast<std::size_t>(step.extent.end), step.before.size());
+    const auto part = [](const std::string& bytes, std::size_t from, std::size_t to) {
+      if (from >= bytes.size() || to <= from) return std::string();
+      return bytes.substr(from, std::min(to, bytes.size()) - from);
+    };
+    const std::string new_bytes = part(step.after, begin, written_end);
+    const std::string old_bytes = part(step.before, begin, old_end);
+    const bool as_left =
+        undo ? now.size() >= written_end && part(now, begin, written_end) == new_bytes
+             : part(now, begin, written_end) == old_bytes;
+    if (!as_left) {
+      ++refusals_;
+      const std::string reason = std::string("changed outside the editor: not ") + what + "ne";
+      if (session_.beeps() != beeps + 1) return fail(std::string(what) + " refused without a beep");
+      if (session_.app().message() != reason)
+        return fail(std::string(what) + " refused with \"" + session_.app().message() + "\"");
+      if (after != now)
+        return fail(std::string(what) + " refused but wrote: the other program's bytes are lost");
+      return;
+    }
+    std::string expected = now;
+    std::string message_tail;
+    if (undo) {
+      if (!old_bytes.empty()) expected.replace(begin, old_bytes.size(), old_bytes);
+      if (step.after.size() > step.before.size()) {
+        if (now.size() == step.after.size()) {
+          expected.resize(step.before.size());
+        } else {
+          message_tail = " (the file's length changed outside the editor: kept)";
+        }
+      }
+    } else {
+      if (expected.size() < written_end) expected.resize(written_end, '\0');
+      if (!new_bytes.empty()) expected.replace(begin, new_bytes.size(), new_bytes);
+    }
+    if (after != expected)
+      return fail(std::string(what) +
+                  " wrote other bytes than the step's: " + std::to_string(after.size()) +
+                  " bytes, the model " + std::to_string(expected.size()));
+    const std::string& message = session_.app().message();
+    const std::string prefix = undo ? "undone: " : "redone: ";
+    if (!message.starts_with(prefix) || !message.ends_with(message_tail) ||
+        (message_tail.empty() && message.ends_with(")")))
+      return fail(std::string(what) + " said \"" + message + "\"");
+    const std::string& text = undo ? step.text_before : step.text_after;
+    const std::size_t cursor = undo ? step.cursor_before : step.cursor_after;
+    // A shown text box then reads the field again: where the other program's bytes make it
+    // differ from the box, the box shows the file.
+    if (const std::optional<std::string> field = shown_field(*step.box, after);
+        field && !InStep(*spot_of(*step.box), text, after)) {
+      if (step.box->text() != *field)
+        return fail(std::string(what) + " left the box " + Quoted(step.box->text()) +
+                    ", not the file's " + Quoted(*field));
+    } else if (step.box->text() != text || step.box->cursor_pos() != cursor) {
+      return fail(std::string(what) + " did not give back the box " + Quoted(step.box->text()));
+    }
+    ++taken_back_;
+    if (undo) {
+      --done_;
+    } else {
+      ++done_;
+    }
+  }
+
+  static const Spot* spot_of(const forms::TextBox& box) {
+    for (const TextBoxSpec& text : kTextBoxes)
+      if (text.form == IdOf(box.form()) && box.name() == text.box) return &text.spot;
+    return nullptr;
+  }
+  // The bytes of a text box's field in the file, when the box is one and its form is shown.
+  static std::optional<std::string> shown_field(const forms::TextBox& box,
+                                                const std::string& file) {
+    const Spot* spot = spot_of(box);
+    if (spot == nullptr || !box.form().shown()) return std::nullopt;
+    return Raw(*spot, file);
+  }
+
+  Rng rng_;
+  testing::Session session_;
+  std::vector<Step> steps_;
+  std::size_t done_ = 0;
+  const forms::TextBox* wrote_ = nullptr;
+  std::string log_;
+  std::string failure_;
+  long refusals_ = 0;
+  long taken_back_ = 0;
+};
+
+TEST(PropertyWalk, UndoAndRedoNeverWriteOverAnotherProgramsChange) {
+  const long sequences = EnvNumber("VELDANOR_PROPERTY_SEQUENCES", 200);
+  const int events = static_cast<int>(EnvNumber("VELDANOR_PROPERTY_EVENTS", 60));
+  const auto base = static_cast<std::uint64_t>(EnvNumber("VELDANOR_PROPERTY_BASE_SEED", 1));
+  const long replay = EnvNumber("VELDANOR_PROPERTY_SEED", -1);
+  long refusals = 0, taken_back = 0;
+  for (long i = 0; i < (replay >= 0 ? 1 : sequences); ++i) {
+    const std::uint64_t seed =
+        replay >= 0 ? static_cast<std::uint64_t>(replay) : base + static_cast<std::uint64_t>(i);
+    OutsideWalk walk(seed);
+    const std::string failure = walk.run(events);
+    refusals += walk.refusals();
+    taken_back += walk.taken_back();
+    if (!failure.empty()) {
+      ADD_FAILURE() << failure << "seed " << seed << " (replay: VELDANOR_PROPERTY_SEED=" << seed
+                    << " screens_tests --gtest_filter=PropertyWalk.UndoAndRedo*)";
+      return;
+    }
+  }
+  // A walk that never met both kinds would prove little.
+  EXPECT_GT(refusals, 0);
+  EXPECT_GT(taken_back, 0);
+  std::cout << taken_back << " steps undone or redone, " << refusals
+            << " refused after another program's change\n";
+}
+
+}  // namespace outside_writer
 
 }  // namespace
 }  // namespace veldanor

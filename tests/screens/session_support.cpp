@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::testing {
 
@@ -31,12 +31,12 @@ HeadlessRun::HeadlessRun(const std::string& where, const std::vector<std::string
   cwd_.enter(where);
   for (const std::string& step : steps) cwd_.enter(step);
   program_ = std::make_unique<app::Program>([this] { return now_; });
-  outside_.attach(program_->app);
+  program_->show_on(&outside_);
   program_->start();
 }
 
 void HeadlessRun::type(std::string_view utf8) {
-  for (const char32_t ch : forms::DecodeUtf8Text(utf8)) type(ch);
+  for (const char32_t ch : text::DecodeUtf8Text(utf8)) type(ch);
 }
 
 void HeadlessRun::press(forms::Key key, int times) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "app/program_exit.hpp"
+#include "files/error_text.hpp"
 #include "screens/session_support.hpp"
 
 namespace veldanor {
@@ -119,9 +122,9 @@ TEST(StatusLine, UndoAndRedoSayWhichStepTheyTookWithoutABeep) {
   s.type("3");
   const int beeps = s.beeps();
   s.press(Key::Undo);
-  EXPECT_EQ(Status(s).message, "undone: Engine Count 3 -> 16705");
+  EXPECT_EQ(Status(s).message, "undone: Number of Engines 3 -> 16705");
   s.press(Key::Redo);
-  EXPECT_EQ(Status(s).message, "redone: Engine Count 16705 -> 3");
+  EXPECT_EQ(Status(s).message, "redone: Number of Engines 16705 -> 3");
   EXPECT_EQ(s.beeps(), beeps);
 }
 
@@ -150,6 +153,49 @@ TEST(StatusLine, AMessageLastsItsTimeThenTheOpenFileShowsAgain) {
 
   s.press(Key::Insert);
   EXPECT_EQ(Status(s), (forms::StatusLine{path + "  engine-count", "", false}));
+}
+
+// A file that may only be read says so as it opens, from the start screen as a user opens
+// it; the edit that then ends the program leaves the report as it was and a line for standard
+// error that names the file and the system's reason.
+TEST(StatusLine, AFileThatCanOnlyBeReadSaysSoOnOpening) {
+  testing::TempDir dir("veldanor-read-only");
+  const std::string original = FullFile();
+  testing::WriteFile(dir.file("RO.AIR"), original);
+  const testing::ReadOnlyFile read_only(dir.file("RO.AIR"));
+  if (!read_only.active()) GTEST_SKIP() << "the file cannot be made read-only for this user";
+  testing::HeadlessRun run(dir.path());
+  forms::Form& start = run.form(FormId::Testform);
+  forms::FileList& files = run.screens().start_lists().files;
+  const auto [row, col] = testing::ListEntryCell(start, files, 0);
+  run.click(row, col);
+  run.click(row, col);  // a double-click opens it
+  ASSERT_TRUE(run.program().file.is_open());
+  ASSERT_EQ(run.program().file.access(), air::Access::ReadOnly);
+  const int why = run.program().file.write_refusal();
+  EXPECT_TRUE(why == EACCES || why == EPERM) << why;
+  const std::string reason = files::ErrorText(why);
+  EXPECT_EQ(app::StatusLineOf(run.program()).message,
+            "read-only (" + reason + "): an edit ends the program");
+  EXPECT_EQ(run.beeps(), 0);
+
+  run.click(FormId::Chpar, "Check1");
+  run.click(FormId::Engs, "Text1");
+  const app::ProgramExit exit = run.expect_exit([&] { run.type("3"); });
+  EXPECT_EQ(app::FailureReport(exit),
+            "Path/File access error in module ENGS     at address 0002:0203");
+  EXPECT_EQ(app::ReadOnlyNote(run.program()),
+            "veldanor: " + dir.file("RO.AIR") + ": opened for reading only: " + reason);
+  EXPECT_EQ(testing::ReadFile(dir.file("RO.AIR")), original);
+}
+
+// A file opened for reading and writing has no such note, nor has no file at all.
+TEST(StatusLine, OnlyAReadOnlyFileHasANoteAfterTheReport) {
+  Session s(FullFile());
+  EXPECT_EQ(app::ReadOnlyNote(s.program()), "");
+  EXPECT_EQ(Status(s).message, "");
+  s.program().file.close();
+  EXPECT_EQ(app::ReadOnlyNote(s.program()), "");
 }
 
 }  // namespace

@@ -342,6 +342,81 @@ TEST(UndoSteps, DescribeTheFieldAndItsValuesBeforeAndAfter) {
   EXPECT_EQ(history.to_redo()->description(), "Dry Weight 2 -> 25");
 }
 
+// Another program writes the file between the keystroke and its undo or redo: an undo or redo
+// never writes over bytes it did not leave, and never cuts off what was added meanwhile.
+TEST(UndoOutsideChanges, AGrownFileRewrittenByAnotherProgramIsNotCut) {
+  constexpr std::size_t kEngines = offsets::kEngineCount.offset;
+  const std::string opened = WithLayoutCode(RandomBytes(200, 68), 3);
+  const struct {
+    const char* what;
+    std::int16_t engines_written_outside;  // in the whole plane written over it
+    std::string message;
+    bool undone;
+  } kOutside[] = {
+      {"field_rewritten", 5, "changed outside the editor: not undone", false},
+      {"field_as_typed", 3,
+       "undone: Number of Engines 3 -> 0 (the file's length changed outside the editor: kept)",
+       true},
+  };
+  for (const auto& c : kOutside) {
+    SCOPED_TRACE(c.what);
+    Session session(opened);
+    session.show(FormId::Engs);
+    session.type("3");
+    ASSERT_EQ(session.bytes().size(), kEngines + 2);  // the keystroke grew the file
+    std::string plane = WithLayoutCode(RandomBytes(2600, 69), 3);
+    PutWord(plane, kEngines, c.engines_written_outside);
+    testing::WriteFile(session.file_path(), plane);  // the same file, rewritten whole
+    const int beeps = session.beeps();
+
+    session.press(Key::Undo);
+    EXPECT_EQ(session.app().message(), c.message);
+    EXPECT_EQ(session.beeps(), beeps + (c.undone ? 0 : 1));
+    EXPECT_EQ(session.program().history.undo_count(), c.undone ? 0u : 1u);
+    // The bytes the keystroke had found are none: the file was shorter than the field.
+    EXPECT_TRUE(SameBytes("the file", session.bytes(), plane));
+  }
+}
+
+TEST(UndoOutsideChanges, AreCheckedOnTheFieldBeforeEveryUndoAndRedo) {
+  constexpr std::size_t kDry = offsets::kDryWeight.offset;
+  constexpr std::size_t kWing = offsets::kWingArea.offset;
+  std::string opened = WithLayoutCode(RandomBytes(4096, 70), 3);
+  PutWord(opened, kDry, 2560);
+  const struct {
+    const char* what;
+    bool undo_first;         // the outside write comes after an undo, before the redo
+    std::size_t outside_at;  // where the other program writes a word
+    std::string message;
+    std::int16_t dry_weight;  // what the file holds at the end
+  } kOutside[] = {
+      {"undo_over_the_field", false, kDry, "changed outside the editor: not undone", 777},
+      {"undo_over_half_the_field", false, kDry + 1, "changed outside the editor: not undone",
+       static_cast<std::int16_t>((777 << 8) | (25 & 0xFF))},
+      {"undo_beside_the_field", false, kWing, "undone: Dry Weight 25 -> 2", 2},
+      {"redo_over_the_field", true, kDry, "changed outside the editor: not redone", 777},
+      {"redo_beside_the_field", true, kWing, "redone: Dry Weight 2 -> 25", 25},
+  };
+  for (const auto& c : kOutside) {
+    SCOPED_TRACE(c.what);
+    Session session(opened);
+    session.show(FormId::Acpr);
+    session.click(FormId::Acpr, "Text2");
+    session.type("25");
+    if (c.undo_first) session.press(Key::Undo);
+    std::string outside = session.bytes();
+    PutWord(outside, c.outside_at, 777);
+    testing::WriteFile(session.file_path(), outside);
+
+    session.press(c.undo_first ? Key::Redo : Key::Undo);
+    EXPECT_EQ(session.app().message(), c.message);
+    EXPECT_EQ(WordAt(session.bytes(), kDry), c.dry_weight);
+    if (c.outside_at == kWing) {
+      EXPECT_EQ(WordAt(session.bytes(), kWing), 777);  // the other program's word is kept
+    }
+  }
+}
+
 // An undo or a redo that cannot write ends the program like any write, naming the screen in
 // front: the file's descriptor is swapped for one that may only read.
 struct FailingCase {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace veldanor::forms {
+namespace veldanor {
 
 // A code point as "U+XXXX", so that a failure shows what came out.
 inline std::string Hex(char32_t cp) {
@@ -23,4 +23,4 @@ inline std::string Hex(std::u32string_view text) {
   return out;
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor

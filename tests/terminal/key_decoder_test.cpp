@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/code_points.hpp"
@@ -62,6 +64,10 @@ const char* KeyName(Key key) {
       return "Undo";
     case Key::Redo:
       return "Redo";
+    case Key::ClearBox:
+      return "ClearBox";
+    case Key::Help:
+      return "Help";
   }
   return "?";
 }
@@ -151,12 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EditingKeys",
                    {"\033[2~\033[3~\033[5~\033[6~"},
                    {"Insert", "Delete", "PageUp", "PageDown"}},
-        DecodeCase{"ShiftTab", {"\033[Z"}, {"BackTab"}},
+        DecodeCase{"ShiftTab", {"\033[Z\033\t"}, {"BackTab", "BackTab"}},
         DecodeCase{"ControlCharacters",
-                   {"\r\n\t\x7F\x08"},
-                   {"Enter", "Enter", "Tab", "Backspace", "Backspace"}},
+                   {"\r\t\n\x7F\x08"},
+                   {"Enter", "Tab", "Enter", "Backspace", "Backspace"}},
         DecodeCase{"OtherControlsAreNoKeyOfTheForms", {"\x01\x03\0"s}, {"other", "other", "other"}},
-        DecodeCase{"UndoAndRedo", {"\033\x7F\033\x08\x1A\x19"}, {"Undo", "Undo", "Undo", "Redo"}},
+        // Alt+Backspace in both of its forms, Ctrl+Z, Ctrl+_ (or Ctrl+/) and Ctrl+Y.
+        DecodeCase{"UndoAndRedo",
+                   {"\033\x7F\033\x08\x1A\x1F\x19"},
+                   {"Undo", "Undo", "Undo", "Undo", "Redo"}},
         DecodeCase{"TextAroundKeys", {"25\033[D0"}, {"'2'", "'5'", "Left", "'0'"}}),
     CaseName);
 
@@ -176,7 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     UnknownSequences, KeyDecoderTest,
     ::testing::Values(
-        DecodeCase{"FunctionKeys", {"\033OP\033[15~\033[24~"}, {"other", "other", "other"}},
+        // F1 is the key summary, in xterm's SS3 form and the VT220's; the others are no key.
+        DecodeCase{"FunctionKeys",
+                   {"\033OP\033[11~\033OQ\033[15~\033[24~"},
+                   {"Help", "Help", "other", "other", "other"}},
+        // The Linux console's F1 to F5: a letter after ESC [ [ is part of the key.
+        DecodeCase{"ConsoleFunctionKeys",
+                   {"a\033[[A\033[[B\033[[Eb"},
+                   {"'a'", "Help", "other", "other", "'b'"}},
         DecodeCase{"KeysWithModifiers", {"\033[1;5C\033[3;2~\033O5A"}, {"other", "other", "other"}},
         DecodeCase{"ShortCsi", {"a\033[xb"}, {"'a'", "other", "'b'"}},
         DecodeCase{"CsiWithIntermediate", {"a\033[2 qb"}, {"'a'", "other", "'b'"}},
@@ -249,10 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"Utf8OverlongAndSurrogate",
                                  {"\xE0\x80\x80\xED\xA0\x80\xF4\x90\x80\x80"},
                                  {"other", "other", "other"}},
-                      DecodeCase{"Utf8C1ControlIsNoCharacter",
+                      // U+0080 to U+009F are the C1 controls, read as the one bytes are.
+                      DecodeCase{"Utf8C1Controls",
                                  {"\xC2\x9B"
-                                  "C"},
-                                 {"other", "'C'"}},
+                                  "C\xC2\x8FM\xC2\x85"
+                                  "a"},
+                                 {"Right", "Enter", "other", "'a'"}},
                       DecodeCase{"EightBitCharacters",
                                  {"\xE9\xA0"},
                                  {"U+00E9", "U+00A0"},
@@ -285,6 +303,101 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"DelayPassingWithoutEsc", {kPause, "a"}, {"'a'"}}),
     CaseName);
 
+// A terminal's answers to questions some program asked it, and strings of every kind: read to
+// their end and nothing at all, whichever of their terminators ends them.
+INSTANTIATE_TEST_SUITE_P(
+    TerminalStrings, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{
+            "ColourReplyEndingWithSt", {"1\033]11;rgb:1234/5678/9abc\033\\2"}, {"'1'", "'2'"}},
+        DecodeCase{"ColourReplyEndingWithBel", {"1\033]4;1;rgb:cd/00/00\a2"}, {"'1'", "'2'"}},
+        DecodeCase{"CapabilityReply", {"a\033P1+r544e=787465726d\033\\b"}, {"'a'", "'b'"}},
+        DecodeCase{"VersionAndStatusReplies",
+                   {"\033P>|xterm(390)\033\\\033P1$r0;1m\033\\\033P!|00000000\033\\z"},
+                   {"'z'"}},
+        DecodeCase{"ApcPmAndSos",
+                   {"\033_Gi=1;OK\033\\\033^private\033\\\033Xstart of string\033\\z"},
+                   {"'z'"}},
+        DecodeCase{"TitleReplyWithUtf8", {"\033]lT\xC5\x9C\xC3\xA9\033\\z"}, {"'z'"}},
+        // BEL ends only an OSC; in the others it is part of the text.
+        DecodeCase{"BelInsideADcs", {"\033Pa\ab\033\\z"}, {"'z'"}},
+        DecodeCase{"SplitAcrossReads",
+                   {"1\033", "]11;rgb:12", "34/5678/9abc\033", "\\", "2"},
+                   {"'1'", "'2'"}},
+        DecodeCase{
+            "LongerThanAnySequence", {"\033]0;" + std::string(100000, 'x') + "\a5"}, {"'5'"}},
+        // An ESC that is not the start of ST cuts the string short and begins a sequence.
+        DecodeCase{"CutShortByASequence", {"\033]11;rgb\033[Az"}, {"Up", "'z'"}},
+        DecodeCase{"CutShortByCan", {"\033Pabc\x18z"}, {"'z'"}},
+        // The user's Escape gets out of a string that never ends.
+        DecodeCase{"LeftByTheEscapeKey", {"\033]abc\033", kPause, "z"}, {"'z'"}},
+        DecodeCase{"EightBitForms",
+                   {"\x9D"
+                    "11;rgb:0/0/0\x9C\x90"
+                    "1+r\x9C\x98"
+                    "s\x9C\x9E"
+                    "p\x9C\x9F"
+                    "a\x9Cz\x9D"
+                    "0;t\a\xE9"},
+                   {"'z'", "U+00E9"},
+                   KeyDecoder::Encoding::EightBit},
+        DecodeCase{"Utf8C1Forms",
+                   {"\xC2\x9D"
+                    "11;rgb:0/0/0\xC2\x9C\xC2\x90"
+                    "1+r\xC2\x9C\xC2\x98"
+                    "s\xC2\x9C\xC2\x9E"
+                    "p\xC2\x9C\xC2\x9F"
+                    "a\xC2\x9Cz"},
+                   {"'z'"}},
+        // 0x9C ends a string in UTF-8 only as U+009C: alone it continues a character.
+        DecodeCase{"Utf8ContinuationByteIsNoSt",
+                   {"\xC2\x9D"
+                    "0;\xC5\x9Cz\a5"},
+                   {"'5'"}},
+        DecodeCase{"StrayStIsNoKey", {"\033\\a"}, {"other", "'a'"}},
+        // Alone, within the escape delay, an opening is Alt with its key.
+        DecodeCase{"OpeningAloneIsAltWithAKey",
+                   {"\033]", kPause, "2\033P", kPause, "5\033_", kPause, "\x9D", kPause, "6"},
+                   {"other", "'2'", "other", "'5'", "other", "other", "'6'"},
+                   KeyDecoder::Encoding::EightBit}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    AltKeys, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{"AltWithACharacterBeyondAscii", {"\033\xC3\xA9z"}, {"other", "'z'"}},
+        DecodeCase{"AltWithAnEightBitCharacter",
+                   {"\033\xE9z"},
+                   {"other", "'z'"},
+                   KeyDecoder::Encoding::EightBit},
+        DecodeCase{"AltWithACharacterCutShort", {"\033\xC3z"}, {"other", "'z'"}},
+        // Alt with Space or a sign is an ESC with an intermediate byte: the delay ends it, so
+        // that the next key is a key.
+        DecodeCase{"AltMinusThenDigits", {"\033-", kPause, "25"}, {"other", "'2'", "'5'"}},
+        DecodeCase{"AltSpaceThenALetter", {"\033 ", kPause, "a"}, {"other", "'a'"}},
+        DecodeCase{"AltMinusThenAControl", {"\033-\r"}, {"other", "Enter"}},
+        DecodeCase{"AltMinusThenASequence", {"\033-\033[C"}, {"other", "Right"}},
+        // Sent at once, they are one sequence of ECMA-48's nF kind.
+        DecodeCase{"NfSequence", {"\033 F\033(Bz"}, {"other", "other", "'z'"}}),
+    CaseName);
+
+// CR LF is one line break, whatever splits it, and in a paste whatever the pace; only an LF
+// typed on its own after the delay is a second one.
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, KeyDecoderTest,
+    ::testing::Values(DecodeCase{"CrLfAtOnce", {"1\r\n2"}, {"'1'", "Enter", "'2'"}},
+                      DecodeCase{"CrLfInAPaste",
+                                 {"\033[200~one\r\ntwo\r\n\033[201~"},
+                                 {"'o'", "'n'", "'e'", "Enter", "'t'", "'w'", "'o'", "Enter"}},
+                      DecodeCase{"CrLfInAPasteAcrossAPause",
+                                 {"\033[200~a\r", kPause, "\nb\033[201~"},
+                                 {"'a'", "Enter", "'b'"}},
+                      DecodeCase{
+                          "LfOnItsOwnAfterThePause", {"\r", kPause, "\n"}, {"Enter", "Enter"}},
+                      DecodeCase{"LfCrIsTwo", {"\n\r"}, {"Enter", "Enter"}},
+                      DecodeCase{"CrCrLfIsTwo", {"\r\r\n"}, {"Enter", "Enter"}}),
+    CaseName);
+
 // Whatever a control or SS3 sequence holds, none of its bytes becomes a typed character:
 // random parameters, intermediates and finals between two letters.
 TEST(KeyDecoder, NoByteOfASequenceIsTyped) {
@@ -301,6 +414,10 @@ TEST(KeyDecoder, NoByteOfASequenceIsTyped) {
     const char final_byte = pick(0x40, 0x7E);
     // "ESC [ M" alone begins a mouse report of the old kind, three bytes of any value.
     if (sequence.size() == 2 && sequence[1] == '[' && final_byte == 'M') continue;
+    // "ESC [ [" begins a function key of the Linux console, which takes one letter more.
+    if (round % 3 != 0 && parameters == 0 && intermediates == 0 && final_byte == '[') {
+      sequence += '[';
+    }
     sequence += final_byte;
     const bool eight_bit = sequence[0] != '\033';
     KeyDecoder decoder(eight_bit ? KeyDecoder::Encoding::EightBit : KeyDecoder::Encoding::Utf8);
@@ -335,8 +452,9 @@ TEST(CharacterKey, ControlsAreKeysOrNothing) {
   const CharacterCase cases[] = {
       {U'\r', Key::Enter},    {U'\n', Key::Enter},      {U'\t', Key::Tab},    {0x1B, Key::Escape},
       {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
-      {0x03, std::nullopt},   {0x1F, std::nullopt},     {0x80, std::nullopt}, {0x9B, std::nullopt},
+      {0x03, std::nullopt},   {0x1F, Key::Undo},        {0x80, std::nullopt}, {0x9B, std::nullopt},
       {0xD800, std::nullopt}, {0x110000, std::nullopt}, {0x19, Key::Redo},    {0x1A, Key::Undo},
+      {0x15, Key::ClearBox},
   };
   for (const CharacterCase& c : cases) {
     const auto event = CharacterKey(c.ch);
@@ -499,6 +617,68 @@ TEST_F(KeyReaderTest, ALoneEscIsTheEscapeKeyOnceNothingFollows) {
   EXPECT_EQ(next(reader), "Escape");
 }
 
+// The rest of what was typed arrives a moment after the first read, as over a slow link; the
+// delay is long, so that no load on the machine can make the moment longer. A sequence whose
+// ESC came alone is still read whole, and an LF after its CR is the same line break.
+TEST_F(KeyReaderTest, TheEscapeDelayWaitsForTheRestOfASequence) {
+  struct Case {
+    const char* first;
+    const char* then;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"\033", "[A", {"Up"}},
+      {"\033", "\x7F", {"Undo"}},  // Alt+Backspace
+      {"\033", "\xC3\xA9z", {"other", "'z'"}},
+      {"\033]11;rgb:0/0/0\033", "\\z", {"'z'"}},
+      {"\r", "\nz", {"Enter", "'z'"}},
+  };
+  for (const Case& c : cases) {
+    KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8), std::chrono::seconds(5));
+    type(c.first);
+    std::thread late([this, &c] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      type(c.then);
+    });
+    std::vector<std::string> got;
+    while (got.size() < c.expected.size()) got.push_back(next(reader));
+    late.join();
+    EXPECT_EQ(got, c.expected) << ::testing::PrintToString(c.first);
+  }
+}
+
+TEST_F(KeyReaderTest, AnEscAloneIsTheEscapeKeyAfterTheDelayGiven) {
+  KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8), std::chrono::milliseconds(0));
+  type("\033");
+  EXPECT_EQ(next(reader), "Escape");
+  type("[A");
+  EXPECT_EQ(next(reader), "'['");
+}
+
+TEST(EscapeDelay, ComesFromEscdelayWhenItIsAWholeNumberOfMilliseconds) {
+  struct Case {
+    const char* value;
+    long milliseconds;
+  };
+  const Case cases[] = {
+      {nullptr, 100},
+      {"", 100},
+      {"250", 250},
+      {"0", 0},
+      {"10000", 10000},
+      {"10001", 100},
+      {"-5", 100},
+      {"abc", 100},
+      {"12ms", 100},
+      {" 50", 100},
+      {"99999999999999999999", 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeDelay(c.value).count(), c.milliseconds) << (c.value ? c.value : "unset");
+  }
+  EXPECT_GE(kDefaultEscapeDelay.count(), 100);
+}
+
 TEST_F(KeyReaderTest, AWakeEndsTheWait) {
   KeyReader reader(input_[0], KeyDecoder(KeyDecoder::Encoding::Utf8));
   ASSERT_EQ(::write(wake_[1], "", 1), 1);
@@ -523,6 +703,13 @@ TEST_F(KeyReaderTest, AWaitWithALimitEndsWithoutCuttingASequence) {
   const auto escape = reader.next(wake_[0], 0);
   ASSERT_TRUE(escape);
   EXPECT_EQ(Describe(*escape), "Escape");
+  // Nor is a terminal string: what comes after the wait is still inside it.
+  type("\033]11;rgb:00");
+  EXPECT_FALSE(reader.next(wake_[0], 0));
+  type("00/0/0\033\\z");
+  const auto z = reader.next(wake_[0], 0);
+  ASSERT_TRUE(z);
+  EXPECT_EQ(Describe(*z), "'z'");
 }
 
 TEST_F(KeyReaderTest, DiscardingKeepsTheRestOfABegunSequence) {

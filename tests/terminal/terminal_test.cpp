@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "forms/glyphs.hpp"
 #include "support/code_points.hpp"
 #include "terminal/terminal_style.hpp"
+#include "text/cell.hpp"
+#include "text/cp437.hpp"
 
 namespace veldanor::forms {
 
@@ -90,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{k8, {12, 9}, false, {1 * 8 + 4, true}},  // bright back: the dark one
         StyleCase{k8, {7, 8}, false, {7 * 8 + 0, true}},   // dark grey: bold black
         StyleCase{k8, {0, 7}, false, {0}},
-        StyleCase{k8, {8, 7}, false, {0}},  // dark grey back: black
+        // A bright back behind dark text: the two swapped, bold and reversed, so that the
+        // back is the bright colour (FILES and RETURN: black on light blue).
+        StyleCase{k8, {9, 0}, false, {0 * 8 + 4, true, true}},
+        StyleCase{k8, {8, 7}, false, {7 * 8 + 0, true, true}},   // dark grey back: bold black
+        StyleCase{k8, {14, 1}, false, {4 * 8 + 3, true, true}},  // blue on yellow
         StyleCase{k8, {0, 0}, false, {7}}, StyleCase{k8, {0, 15}, true, {0, true}}));
 
 // Light grounds (the forms) reversed, the dark screen behind them plain; red and bright
@@ -146,7 +151,7 @@ TEST(DrawableInCell, IsOneColumnWideForTheCLibrary) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   int wrong = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-    if (!DrawableInCell(cp)) continue;
+    if (!text::DrawableInCell(cp)) continue;
     const int width = ::wcwidth(static_cast<wchar_t>(cp));
     if (width != 1 && ++wrong <= 20) ADD_FAILURE() << Hex(cp) << " is " << width << " wide";
   }
@@ -202,14 +207,16 @@ TEST(PlainLine, LetsNoControlThrough) {
 
 TEST(SizeNotice, NamesTheSizeNeededTheSizeNowAndTheWayOut) {
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(SizeNotice(70, 20), (Lines{"Please make the terminal at least 80 x 24 (now 70 x 20)",
+  EXPECT_EQ(SizeNotice(80, 11), (Lines{"Please make the terminal at least 40 x 12 (now 80 x 11)",
                                        "Ctrl+C ends the program"}));
-  EXPECT_EQ(SizeNotice(80, 23), (Lines{"Please make the terminal at least 80 x 24 (now 80 x 23)",
+  EXPECT_EQ(SizeNotice(300, 5), (Lines{"Please make the terminal at least 40 x 12 (now 300 x 5)",
                                        "Ctrl+C ends the program"}));
   // A narrow terminal gets the words on more rows rather than cut off at its edge.
-  EXPECT_EQ(SizeNotice(30, 10), (Lines{"Please make the terminal at", "least 80 x 24 (now 30 x 10)",
+  EXPECT_EQ(SizeNotice(39, 20), (Lines{"Please make the terminal at least 40 x", "12 (now 39 x 20)",
                                        "Ctrl+C ends the program"}));
-  EXPECT_EQ(SizeNotice(12, 10), (Lines{"Please make", "the terminal", "at least 80", "x 24 (now",
+  EXPECT_EQ(SizeNotice(30, 10), (Lines{"Please make the terminal at", "least 40 x 12 (now 30 x 10)",
+                                       "Ctrl+C ends the program"}));
+  EXPECT_EQ(SizeNotice(12, 10), (Lines{"Please make", "the terminal", "at least 40", "x 12 (now",
                                        "12 x 10)", "Ctrl+C ends", "the program"}));
 }
 
@@ -224,7 +231,7 @@ TEST(SizeNotice, NoRowIsWiderThanTheTerminal) {
         if (ch != ' ') words += ch;
     }
     // Nothing is lost: the rows hold every character of the sentences but the blanks.
-    EXPECT_EQ(words, "Pleasemaketheterminalatleast80x24(now" + std::to_string(cols) +
+    EXPECT_EQ(words, "Pleasemaketheterminalatleast40x12(now" + std::to_string(cols) +
                          "x3)Ctrl+Cendstheprogram")
         << cols << " columns";
   }
@@ -305,7 +312,7 @@ TEST(AlternateSetLetter, ArrowsBlocksAndSymbolsThatTheSetHas) {
 // a line goes across or down in both, a corner, tee or crossing is a '+' there.
 TEST(AlternateSetLetter, AgreesWithTheAsciiStandInOfEveryCodePageGlyph) {
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const char32_t glyph = text::Cp437Glyph(static_cast<std::uint8_t>(byte));
     const std::optional<char> letter = AlternateSetLetter(glyph);
     if (!letter) continue;
     EXPECT_GE(glyph, 0x80u) << "byte " << byte << ": ASCII needs no line-drawing set";

@@ -17,7 +17,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::TextBox, "Text2",     4, 25, 3,  7, {3, 0}, "", 2},
     {ControlKind::TextBox, "Text3",     8, 25, 3,  7, {3, 0}, "", 4},
     {ControlKind::TextBox, "Text4",    12, 25, 3,  7, {3, 0}, "", 6},
-    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 8},
+    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 8, forms::kCancel},
     {ControlKind::Label,   "Label15",   7, 44, 1, 12, {3, 0}, "  or EXIT", 24},
     {ControlKind::Button,  "Command3", 11, 46, 3,  8, {4, 0}, "EXIT", 9},
     {ControlKind::Label,   "Label1",    0,  4, 1, 19, {3, 0}, " Landing Gear:", 10},

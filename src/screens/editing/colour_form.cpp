@@ -29,7 +29,7 @@ std::vector<forms::ControlSpec> ColourFormControls(std::string_view form,
   using forms::ControlKind;
   const int t = static_cast<int>(rows.size());
   std::vector<forms::ControlSpec> controls{
-      {ControlKind::Button, "Command1", 1, 48, 3, 8, {9, 0}, "RETURN", t},
+      {ControlKind::Button, "Command1", 1, 48, 3, 8, {9, 0}, "RETURN", t, forms::kCancel},
       {ControlKind::Button, "Command2", 11, 48, 3, 8, {4, 0}, "EXIT", t + 1},
       {ControlKind::Label, "Label1", 6, 46, 1, 12, {3, 0}, "Click RETURN", t + 2},
       {ControlKind::Label, "Label2", 7, 46, 1, 12, {3, 0}, "  or EXIT", t + 3},

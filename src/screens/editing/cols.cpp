@@ -17,7 +17,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::CheckBox, "Check5", 4, 40, 1, 19, {4, 15}, "FS5.0a Cessna", 4},
     {ControlKind::CheckBox, "Check6", 7, 40, 1, 19, {4, 15}, "FS5.0 Learjet", 5},
     {ControlKind::CheckBox, "Check7", 10, 21, 1, 19, {4, 15}, "FS5.0a Learjet", 6},
-    {ControlKind::Button, "Command1", 11, 6, 3, 8, {9, 0}, "RETURN", 7},
+    {ControlKind::Button, "Command1", 11, 6, 3, 8, {9, 0}, "RETURN", 7, forms::kCancel},
     {ControlKind::Button, "Command2", 11, 48, 3, 8, {4, 0}, "EXIT", 8},
 };
 

@@ -16,7 +16,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::TextBox, "Text2",     4, 25, 3,  7, {3, 0}, "", 1},
     {ControlKind::TextBox, "Text3",     8, 25, 3,  7, {3, 0}, "", 2},
     {ControlKind::TextBox, "Text4",    12, 25, 3,  7, {3, 0}, "", 3},
-    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 4},
+    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 4, forms::kCancel},
     {ControlKind::Button,  "Command2", 11, 46, 3,  8, {4, 0}, "EXIT", 5},
     {ControlKind::Label,   "Label1",    6, 44, 1, 12, {3, 0}, "Click RETURN", 6},
     {ControlKind::Label,   "Label2",    7, 44, 1, 12, {3, 0}, "  or EXIT", 7},

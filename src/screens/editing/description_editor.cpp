@@ -9,7 +9,7 @@ namespace {
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
     {forms::ControlKind::TextBox, "Text1",    0,  1, 8, 48, {7, 0}, "", 0, forms::kMultiLine},
-    {forms::ControlKind::Button,  "Command1", 9, 21, 3,  8, {7, 0}, "DONE", 1},
+    {forms::ControlKind::Button,  "Command1", 9, 21, 3,  8, {7, 0}, "DONE", 1, forms::kCancel},
 };
 // clang-format on
 
@@ -25,6 +25,7 @@ void WireTextField(Screens& screens, forms::TextBox& box, const air::Field& fiel
   box.max_length = static_cast<std::size_t>(field.width);
   box.contents_name = std::move(contents_name);
   screens.declare_field(box, field);
+  box.check = [&screens](std::string_view) { return screens.file_gone(); };
   box.on_change = [&screens, &box, &field] {
     air::WriteFieldText(screens.file, field, box.text());
   };

@@ -12,7 +12,7 @@ constexpr forms::FormSpec kForm{
 
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
-    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 2},
+    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 2, forms::kCancel},
     {ControlKind::Button,  "Command2", 11, 46, 3,  8, {4, 0}, "EXIT", 3},
     {ControlKind::TextBox, "Text1",     3, 26, 3,  7, {3, 0}, "", 0},
     {ControlKind::Label,   "Label1",    3,  3, 1, 19, {3, 0}, " Number of Engines", 4},

@@ -18,7 +18,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,   "Label4",   11,  9, 1, 13, {3, 0}, " (Each of 2)", 7},
     {ControlKind::Label,   "Label1",    2,  9, 1, 13, {3, 0}, " Main Tanks:", 2},
     {ControlKind::Label,   "Label2",   10,  9, 1, 13, {3, 0}, " Aux Tanks:", 3},
-    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 9},
+    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 9, forms::kCancel},
     {ControlKind::Label,   "Label5",    6, 44, 1, 12, {3, 0}, "Click RETURN", 4},
     {ControlKind::Label,   "Label6",    8, 44, 1, 12, {3, 0}, " When Done", 5},
     {ControlKind::Label,   "Label7",    7, 44, 1, 12, {3, 0}, "  or EXIT", 8},

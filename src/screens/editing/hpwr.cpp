@@ -28,7 +28,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,   "Label10",   8,  2, 1,  6, {3, 1}, "Doubt,", 15},
     {ControlKind::Label,   "Label11",   9,  2, 1,  6, {3, 1}, "Click", 16},
     {ControlKind::Label,   "Label12",  10,  2, 1,  6, {3, 1}, "RETURN", 17},
-    {ControlKind::Button,  "Command1",  1, 48, 3,  8, {9, 0}, "RETURN", 4},
+    {ControlKind::Button,  "Command1",  1, 48, 3,  8, {9, 0}, "RETURN", 4, forms::kCancel},
     {ControlKind::Button,  "Command2", 11, 48, 3,  8, {4, 0}, "EXIT", 5},
     {ControlKind::Label,   "Label13",   6, 46, 1, 12, {3, 0}, "Click RETURN", 18},
     {ControlKind::Label,   "Label14",   7, 46, 1, 12, {3, 0}, "  or EXIT ", 19},

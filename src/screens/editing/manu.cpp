@@ -12,7 +12,7 @@ constexpr forms::FormSpec kForm{
 
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
-    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 3},
+    {ControlKind::Button,  "Command1",  1, 46, 3,  8, {9, 0}, "RETURN", 3, forms::kCancel},
     {ControlKind::Button,  "Command2", 11, 46, 3,  8, {4, 0}, "EXIT", 4},
     {ControlKind::TextBox, "Text1",     3, 24, 3,  7, {3, 0}, "", 0},
     {ControlKind::TextBox, "Text2",     7, 24, 3,  7, {3, 0}, "", 1},

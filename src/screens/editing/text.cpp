@@ -18,7 +18,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::TextBox,  "Text1",     2, 29, 1, 33, {7, 0},  "", 0},
     {ControlKind::Label,    "Label1",    3, 29, 1, 10, {1, 7},  "Plane Name", 16},
     {ControlKind::Label,    "Label2",    0, 14, 1, 49, {1, 7},  " Max=Maximum No. of Characters, Including Spaces", 17},
-    {ControlKind::Button,   "Command1", 20, 33, 3,  8, {9, 0},  "RETURN", 13},
+    {ControlKind::Button,   "Command1", 20, 33, 3,  8, {9, 0},  "RETURN", 13, forms::kCancel},
     {ControlKind::Button,   "Command2", 20, 64, 3,  8, {4, 0},  "EXIT", 14},
     {ControlKind::TextBox,  "Text2",     5, 55, 1, 15, {7, 0},  "", 1},
     {ControlKind::Label,    "Label3",    4, 55, 1, 15, {1, 7},  "Reference File", 18},

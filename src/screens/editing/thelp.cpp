@@ -16,7 +16,7 @@ constexpr std::string_view kReferenceHelpText =
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
     {ControlKind::TextBox, "Text1",    0,  2, 7, 58, {7, 0}, kReferenceHelpText, 0, forms::kMultiLine | forms::kDisabled},
-    {ControlKind::Button,  "Command1", 8, 27, 3,  6, {7, 0}, "OK", 1},
+    {ControlKind::Button,  "Command1", 8, 27, 3,  6, {7, 0}, "OK", 1, forms::kCancel},
 };
 // clang-format on
 

@@ -26,7 +26,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,   "Label10",  10,  1, 1,  6, {3, 1}, "Doubt,", 13},
     {ControlKind::Label,   "Label11",  11,  1, 1,  6, {3, 1}, "Click", 14},
     {ControlKind::Label,   "Label12",  12,  1, 1,  6, {3, 1}, "RETURN", 15},
-    {ControlKind::Button,  "Command1",  1, 48, 3,  8, {9, 0}, "RETURN", 3},
+    {ControlKind::Button,  "Command1",  1, 48, 3,  8, {9, 0}, "RETURN", 3, forms::kCancel},
     {ControlKind::Button,  "Command2", 11, 48, 3,  8, {4, 0}, "EXIT", 4},
     {ControlKind::Label,   "Label13",   6, 46, 1, 12, {3, 0}, "Click RETURN", 16},
     {ControlKind::Label,   "Label14",   7, 46, 1, 12, {3, 0}, "  or EXIT ", 17},

@@ -27,7 +27,8 @@ void WireValueRows(forms::Form& form, Screens& screens, std::span<const ValueRow
     screens.declare_field(box, row.field);
     // A text that does not convert would end the whole program half-way through typing a
     // number, so the keystroke that makes one is refused instead.
-    box.check = [](std::string_view candidate) -> forms::Refusal {
+    box.check = [&screens](std::string_view candidate) -> forms::Refusal {
+      if (forms::Refusal gone = screens.file_gone()) return gone;
       air::Conversion conversion = air::TryTextToWord(candidate);
       if (conversion.ok()) return std::nullopt;
       return std::move(conversion.reason);

@@ -17,7 +17,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,  "Label3",   3,  8, 1, 22, {4, 0}, "(or offer suggestions)",      2},
     {ControlKind::Label,  "Label4",   5,  7, 1, 27, {4, 0}, "Write to the Veldanor team:", 3},
     {ControlKind::Label,  "Label5",   6, 19, 1, 13, {4, 0}, "see README.md",               4},
-    {ControlKind::Button, "Command1", 8, 17, 3,  6, {4, 0}, "OK",                          5},
+    {ControlKind::Button, "Command1", 8, 17, 3,  6, {4, 0}, "OK",                          5, forms::kCancel},
 };
 // clang-format on
 

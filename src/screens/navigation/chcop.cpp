@@ -18,7 +18,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,  "Label6",    6,  4, 1, 14, {7, 1}, "    .OLD",       5},
     {ControlKind::Label,  "Label7",    7,  4, 1, 14, {7, 1}, "  extension?",   6},
     {ControlKind::Button, "Command1", 10,  2, 3,  7, {3, 0}, "YES",            7},
-    {ControlKind::Button, "Command2", 10, 12, 3,  7, {4, 0}, "NO ",            8},
+    {ControlKind::Button, "Command2", 10, 12, 3,  7, {4, 0}, "NO ",            8, forms::kCancel},
 };
 // clang-format on
 

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "files/backup.hpp"
-#include "forms/glyphs.hpp"
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
+#include "text/cell.hpp"
 
 namespace veldanor::screens {
 
@@ -23,7 +23,7 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,  "Label4",    4,  5, 1, 11, {7, 1}, "(look left)",        3},
     {ControlKind::Label,  "Label5",    5,  3, 1, 15, {7, 1}, "before copying.",    4},
     {ControlKind::Button, "Command1",  7,  1, 3,  8, {3, 0}, "COPY ",              5},
-    {ControlKind::Button, "Command2",  7, 12, 3,  8, {4, 0}, "CANCEL",             6},
+    {ControlKind::Button, "Command2",  7, 12, 3,  8, {4, 0}, "CANCEL",             6, forms::kCancel},
     {ControlKind::Label,  "Label7",   11,  1, 1, 18, {7, 1}, "Press CANCEL to go", 8},
     {ControlKind::Label,  "Label8",   12,  3, 1, 15, {7, 1}, "back and change",    9},
     {ControlKind::Label,  "Label9",   13,  4, 1, 13, {7, 1}, "subdirectory.",      10},
@@ -32,7 +32,7 @@ constexpr forms::ControlSpec kControls[] = {
 
 std::string Displayed(const std::string& raw_name) {
   std::string text;
-  for (const char32_t glyph : forms::SanitizedName(raw_name)) forms::AppendUtf8(text, glyph);
+  for (const char32_t glyph : text::SanitizedName(raw_name)) text::AppendUtf8(text, glyph);
   return text;
 }
 
@@ -60,7 +60,7 @@ std::unique_ptr<forms::Form> MakeCopy(Screens& screens) {
     screens.hide(FormId::copy);
     const files::BackupResult result = files::BackUpAirFiles();
     const bool copied = result.all_copied();
-    if (!copied && screens.app.show_outside) screens.app.show_outside(OutcomeLines(result));
+    if (!copied) screens.app.show_outside(OutcomeLines(result));
     screens.form(FormId::Made).label("Label1").caption = copied ? "COPIES MADE!" : "COPY FAILED!";
     screens.show(FormId::Made);
   };

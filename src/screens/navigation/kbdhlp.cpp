@@ -19,7 +19,7 @@ constexpr std::string_view kArrows =
 
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
-    {ControlKind::Button, "Command1", 13, 27, 3,  6, {7, 0}, "OK", 0},
+    {ControlKind::Button, "Command1", 13, 27, 3,  6, {7, 0}, "OK", 0, forms::kCancel},
     {ControlKind::Label,  "Label1",    1,  1, 2, 60, {7, 0}, kIntroduction, 1},
     {ControlKind::Label,  "Label2",    4,  8, 2, 44, {7, 0}, kArrows, 2},
     {ControlKind::Label,  "Label3",    7,  3, 1, 55, {7, 0}, "TAB - Use it to move from one button or box to another.", 3},

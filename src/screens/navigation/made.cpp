@@ -13,7 +13,7 @@ constexpr forms::FormSpec kForm{"Made", "MADE", "", 8, 26, 9, 27, {7, 0}};
 // clang-format off
 constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Label,  "Label1",   0, 6, 1, 12, {7, 4}, "COPIES MADE!",         0},
-    {ControlKind::Button, "Command1", 2, 9, 3,  6, {3, 0}, "OK",                   1},
+    {ControlKind::Button, "Command1", 2, 9, 3,  6, {3, 0}, "OK",                   1, forms::kCancel},
     {ControlKind::Label,  "Label2",   6, 3, 1, 20, {7, 0}, "Press OK to continue", 2},
 };
 // clang-format on

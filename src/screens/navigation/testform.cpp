@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "air/failure.hpp"
 #include "files/directories.hpp"
@@ -47,11 +48,16 @@ void OpenHighlighted(Screens& screens, forms::FileList& files) {
   screens.app.refresh();
   const std::string name = files.file_name();
   screens.file.open(name);
+  if (screens.file.access() == air::Access::ReadOnly) {
+    const int why = screens.file.write_refusal();
+    screens.app.tell("read-only" + (why != 0 ? " (" + files::ErrorText(why) + ")" : "") +
+                     ": an edit ends the program");
+  }
 }
 
 }  // namespace
 
-std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
+Testform MakeTestform(Screens& screens) {
   auto form = std::make_unique<forms::Form>(kForm, kControls);
   auto& dirs = form->dir_list("Dir1");
   auto& files = form->file_list("File1");
@@ -94,7 +100,7 @@ std::unique_ptr<forms::Form> MakeTestform(Screens& screens) {
   form->button("Command2").on_click = [&screens] { screens.show(FormId::Chcop); };
   form->button("Command3").on_click = [&screens] { screens.show(FormId::Ad); };
   form->button("Command4").on_click = [&screens] { screens.show(FormId::Kbdhlp); };
-  return form;
+  return {std::move(form), {dirs, files}};
 }
 
 }  // namespace veldanor::screens

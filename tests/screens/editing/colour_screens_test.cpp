@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "forms/screen.hpp"
-#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
 #include "support/field_offsets.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::screens {
 namespace {
@@ -53,7 +53,7 @@ class ExpectedRow {
       cells_[static_cast<std::size_t>(col) + i] = text[i];
     return *this;
   }
-  std::string utf8() const { return forms::Utf8(cells_); }
+  std::string utf8() const { return text::Utf8(cells_); }
 
  private:
   std::u32string cells_ = std::u32string(forms::kScreenCols, U' ');

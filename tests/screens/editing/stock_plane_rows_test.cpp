@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "forms/utf8.hpp"
 #include "screens/session_support.hpp"
 #include "support/field_offsets.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::screens {
 namespace {
 
 namespace offsets = testing::offsets;
-using forms::Utf8;
 using testing::PutWord;
 using testing::RandomBytes;
 using testing::Session;
 using testing::WordAt;
+using text::Utf8;
 
 struct PlaneRowCase {
   const char* name;

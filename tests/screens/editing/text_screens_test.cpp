@@ -819,7 +819,7 @@ TEST(EditorsInStep, AnotherFileOpenedAfterFilesIsWhatTextAndTheEditorsShow) {
   s.click(FormId::Chpar, "Command1");  // FILES
   ASSERT_FALSE(s.shown(FormId::Chpar));
   forms::Form& start = s.form(FormId::Testform);
-  forms::FileList& files = start.file_list("File1");
+  forms::FileList& files = s.screens().start_lists().files;
   files.set_path(s.dir().path());
   files.highlight(0);
   ASSERT_EQ(files.file_name(), "OTHER.AIR");
@@ -840,6 +840,28 @@ TEST(EditorsInStep, AnotherFileOpenedAfterFilesIsWhatTextAndTheEditorsShow) {
       Differences(Replaced(second, kCe5a + 1, "2"), testing::ReadFile(s.dir().file("OTHER.AIR"))),
       kNone);
   EXPECT_EQ(Differences(first_edited, testing::ReadFile(s.dir().file("TEST.AIR"))), kNone);
+}
+
+// The NUL bytes that pad a description are room, not text: a last word that fits its row
+// stays on it, and typing at its end keeps it there.
+TEST(DescriptionLayout, TheLastWordKeepsItsRowBeforeTheNulRoom) {
+  const std::string sentence = "Keep it slow and watch the overspeed warning.";  // 45 of 46
+  std::string field = sentence;
+  field.resize(kDescriptionWidth, '\0');
+  Session s(Replaced(WithLayoutCode(RandomBytes(4096, 5), 3),
+                     offsets::kDescriptionFs50aLearjet.offset, field));
+  s.click(FormId::Chpar, "Check9");
+  s.click(FormId::text, "Check2");  // FS5.0a Learjet
+  ASSERT_EQ(s.active(), &s.form(FormId::le5a));
+  // The box's inside: row 1 and column 2 of the editor's inside, 46 columns.
+  EXPECT_EQ(s.inside(FormId::le5a, 1, 2, 46), sentence + " ");
+  EXPECT_EQ(s.inside(FormId::le5a, 2, 2, 46), std::string(46, ' '));
+  Box(s, FormId::le5a).set_cursor_pos(sentence.size());
+  s.type("!");
+  EXPECT_EQ(s.inside(FormId::le5a, 1, 2, 46), sentence + "!");
+  EXPECT_EQ(s.inside(FormId::le5a, 2, 2, 46), std::string(46, ' '));
+  EXPECT_EQ(s.bytes().substr(offsets::kDescriptionFs50aLearjet.offset, sentence.size() + 2),
+            sentence + "!" + std::string(1, '\0'));
 }
 
 }  // namespace

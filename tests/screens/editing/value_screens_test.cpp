@@ -606,5 +606,22 @@ std::string ModuleName(const ::testing::TestParamInfo<ModuleCase>& param) {
 INSTANTIATE_TEST_SUITE_P(SevenScreens, ValueReadOnlyTest, ::testing::ValuesIn(kModules),
                          ModuleName);
 
+// A value box of five cells scrolls to take a fifth digit, and back as the text gets
+// shorter: after 12345 and Backspace it shows 1234, what the file holds.
+TEST(ValueBox, ShowsWhatTheFileHoldsAfterItsTextGetsShorter) {
+  Session s(WithLayoutCode(RandomBytes(4096, 21), offsets::kLayout3.code));
+  s.click(FormId::Chpar, "Check1");
+  s.click(FormId::Engs, "Text1");
+  const auto shown = [&s] { return s.compose().row_text(9, 36, 5); };  // the box's inside
+  s.type("12345");
+  EXPECT_EQ(shown(), "2345 ");
+  s.press(forms::Key::Backspace);
+  EXPECT_EQ(shown(), "1234 ");
+  EXPECT_EQ(WordAt(s.bytes(), offsets::kEngineCount.offset), 1234);
+  s.press(forms::Key::Backspace, 3);
+  EXPECT_EQ(shown(), "1    ");
+  EXPECT_EQ(WordAt(s.bytes(), offsets::kEngineCount.offset), 1);
+}
+
 }  // namespace
 }  // namespace veldanor

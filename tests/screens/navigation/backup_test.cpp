@@ -43,7 +43,7 @@ using testing::StartRun;
 // The directory change as the directory list makes it when the user double-clicks an entry:
 // the list's Path changes, and the start screen makes it the current directory.
 void ChooseDirectory(StartRun& run, const std::string& path) {
-  run.form(FormId::Testform).dir_list("Dir1").set_path(path);
+  run.screens().start_lists().dirs.set_path(path);
   ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(path));
 }
 

@@ -60,8 +60,8 @@ class ListsRun : public testing::HeadlessRun {
   using HeadlessRun::HeadlessRun;
 
   forms::Form& testform() { return form(FormId::Testform); }
-  forms::DirList& dirs() { return testform().dir_list("Dir1"); }
-  forms::FileList& files() { return testform().file_list("File1"); }
+  forms::DirList& dirs() { return screens().start_lists().dirs; }
+  forms::FileList& files() { return screens().start_lists().files; }
 
   void focus_dirs() { testform().focus(dirs()); }
   void focus_files() { testform().focus(files()); }

@@ -66,8 +66,8 @@ class StartScreen : public ::testing::Test {
   forms::Application& app() { return run().app(); }
   forms::Form& form(FormId id) { return run().form(id); }
   forms::Form& testform() { return form(FormId::Testform); }
-  forms::DirList& dirs() { return testform().dir_list("Dir1"); }
-  forms::FileList& files() { return testform().file_list("File1"); }
+  forms::DirList& dirs() { return program().screens.start_lists().dirs; }
+  forms::FileList& files() { return program().screens.start_lists().files; }
   bool active(FormId id) { return app().active() == &form(id); }
 
   void press(Key key, int times = 1) { run().press(key, times); }
@@ -330,16 +330,25 @@ TEST_P(MenuBeforeOpen, TheMenuIsPutOnTheTerminalBeforeTheFileIsOpened) {
     user.emplace();  // permission bits do not stop root
     if (!user->active()) GTEST_SKIP() << "cannot take an ordinary user's rights";
   }
-  // What the terminal would be given at each refresh: the top row, and whether the file was
-  // open by then.
+  // What the terminal is given at each frame: the top row, and whether the file was open by
+  // then.
   struct Drawn {
     std::string top_row;
     bool file_open;
   };
-  std::vector<Drawn> drawn;
-  app().on_refresh = [this, &drawn] {
-    drawn.push_back({compose().row_text(4), program().file.is_open()});
+  struct Watch final : forms::Display {
+    const app::Program& program;
+    std::vector<Drawn> frames;
+    explicit Watch(const app::Program& watched) : program(watched) {}
+    void draw(const forms::Screen& screen, const forms::StatusLine&) override {
+      frames.push_back({screen.row_text(4), program.file.is_open()});
+    }
+    void beep() override {}
+    void show_outside(const std::vector<std::string>&) override {}
   };
+  Watch watch(program());
+  program().show_on(&watch);
+  const std::vector<Drawn>& drawn = watch.frames;
 
   press(Key::Down);
   std::string failure;
