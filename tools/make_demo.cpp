@@ -36,7 +36,6 @@ struct Demo {
   std::string_view file_name;
   std::int16_t layout_code;
   BasePlane plane;
-  std::string_view colour_form;  // the plane's own colour set, written last
   std::string_view plane_name;
   std::string_view description;
   // EngineCount, OverspeedWarning, MainTankCapacity, AuxTankCapacity, DryWeight, GearType,
@@ -51,7 +50,6 @@ constexpr Demo kDemos[] = {
     {"DEMO3.AIR",
      3,
      BasePlane::Fs50Cessna,
-     "ce0",
      "Demo Single Trainer",
      "A light single-engine trainer made up for trying the editor. High wing, fixed gear, "
      "one piston engine turning a two-blade propeller. Gentle in the stall and forgiving "
@@ -62,7 +60,6 @@ constexpr Demo kDemos[] = {
     {"DEMO4.AIR",
      4,
      BasePlane::Fs50aLearjet,
-     "lea",
      "Demo Business Jet",
      "A small twin-engine business jet made up for trying the editor. Swept wing with tip "
      "tanks, retractable gear, two rear-mounted jet engines. Fast and high-flying; watch "
@@ -73,7 +70,6 @@ constexpr Demo kDemos[] = {
     {"DEMO5.AIR",
      5,
      BasePlane::Fs50aDc9,
-     "D9",
      "Demo Twin Airliner",
      "A twin-jet short-haul airliner made up for trying the editor. Low wing, T-tail, two "
      "jet engines on the rear fuselage, retractable gear. Heavy and stable; plan the "
@@ -145,7 +141,7 @@ void Fill(AirFile& file, const Demo& demo) {
   for (int own = 0; own < 2; ++own) {
     std::int16_t colour = 1;
     for (const auto& paint : kPaintColours) {
-      if ((paint.form == demo.colour_form) == (own == 1)) WriteValue(file, paint.field, colour);
+      if (paint.planes.contains(demo.plane) == (own == 1)) WriteValue(file, paint.field, colour);
       colour = static_cast<std::int16_t>(colour % 12 + 1);
     }
   }

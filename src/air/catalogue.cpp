@@ -55,17 +55,18 @@ constexpr std::array<Field, 2 + kPlaneDescriptions.size()> MakeTextFields() {
 constexpr auto kWordFields = MakeWordFields();
 constexpr auto kTextFields = MakeTextFields();
 
-// Each form's entries stand together in the table, so that one run of it is the whole form.
-constexpr bool EachFormInOneRun() {
+// Each plane's entries stand together in the table, so that one run of it is all its colours.
+constexpr bool EachPlaneInOneRun() {
   for (std::size_t first = 0; first < kPaintColours.size(); ++first) {
     for (std::size_t later = first + 1; later < kPaintColours.size(); ++later) {
-      const std::string_view form = kPaintColours[first].form;
-      if (kPaintColours[later].form == form && kPaintColours[later - 1].form != form) return false;
+      const PlaneSet planes = kPaintColours[first].planes;
+      if (kPaintColours[later].planes == planes && !(kPaintColours[later - 1].planes == planes))
+        return false;
     }
   }
   return true;
 }
-static_assert(EachFormInOneRun());
+static_assert(EachPlaneInOneRun());
 
 // The log of the file when its writes are to be kept: a file that may only be written cannot
 // tell what a write replaces, and is written as if it had none.
@@ -104,20 +105,21 @@ bool IsText(FieldKind kind) {
   return kind == FieldKind::VariantText || kind == FieldKind::FixedText;
 }
 
-const Field& PaintColourField(std::string_view form, std::string_view surface) {
+const Field& PaintColourField(BasePlane plane, std::string_view surface) {
   const auto found = std::find_if(kPaintColours.begin(), kPaintColours.end(), [&](const auto& c) {
-    return c.form == form && c.surface == surface;
+    return c.planes.contains(plane) && c.surface == surface;
   });
   if (found == kPaintColours.end()) {
-    throw std::out_of_range("no paint colour " + std::string(form) + " " + std::string(surface));
+    throw std::out_of_range("no paint colour " + std::string(surface) + " of plane " +
+                            std::to_string(static_cast<int>(plane)));
   }
   return found->field;
 }
 
-std::span<const PaintColour> FormPaintColours(std::string_view form) {
-  const auto of_form = [&](const PaintColour& paint) { return paint.form == form; };
-  const auto first = std::find_if(kPaintColours.begin(), kPaintColours.end(), of_form);
-  const auto end = std::find_if_not(first, kPaintColours.end(), of_form);
+std::span<const PaintColour> PlanePaintColours(BasePlane plane) {
+  const auto of_plane = [&](const PaintColour& paint) { return paint.planes.contains(plane); };
+  const auto first = std::find_if(kPaintColours.begin(), kPaintColours.end(), of_plane);
+  const auto end = std::find_if_not(first, kPaintColours.end(), of_plane);
   return {first, end};
 }
 

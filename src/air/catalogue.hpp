@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,83 +86,86 @@ inline constexpr Field kHorsepowerFs50aCamel{"EngineHorsepower FS5.0a Camel", Fi
                                              1752};
 
 // PaintColour, absolute by plane and surface, stored as ColourNumber - 4096.
+// The DC-9, Sailplane and Camel colours lie alike in both simulator versions.
+class PlaneSet {
+ public:
+  constexpr PlaneSet(std::initializer_list<BasePlane> planes) {
+    for (const BasePlane plane : planes) bits_ |= Bit(plane);
+  }
+  constexpr bool contains(BasePlane plane) const { return (bits_ & Bit(plane)) != 0; }
+  constexpr bool operator==(const PlaneSet&) const = default;
+
+ private:
+  // A value outside the enumeration is in no set.
+  static constexpr std::uint16_t Bit(BasePlane plane) {
+    const auto index = static_cast<unsigned>(plane);
+    return static_cast<std::uint16_t>(index < 16 ? 1u << index : 0u);
+  }
+  std::uint16_t bits_ = 0;
+};
+inline constexpr PlaneSet kDc9s{BasePlane::Fs50Dc9, BasePlane::Fs50aDc9};
+inline constexpr PlaneSet kSailplanes{BasePlane::Fs50Sailplane, BasePlane::Fs50aSailplane};
+inline constexpr PlaneSet kCamels{BasePlane::Fs50Camel, BasePlane::Fs50aCamel};
+
 struct PaintColour {
-  std::string_view form;     // the colour form: "D9", "sp", "ca", "ce0", "cea", "lea", "le0"
+  PlaneSet planes;           // the planes whose files hold it here
   std::string_view surface;  // the label in front of the box
   Field field;
 };
 // clang-format off
 inline constexpr std::array<PaintColour, 27> kPaintColours{{
-    {"D9", "Fus/Wng/Stab", {"PaintColour DC-9 Fus/Wng/Stab", FieldKind::ColourWord, 166}},
-    {"D9", "Tail Triang.", {"PaintColour DC-9 Tail Triang.", FieldKind::ColourWord, 168}},
-    {"D9", "Window Strip", {"PaintColour DC-9 Window Strip", FieldKind::ColourWord, 170}},
-    {"D9", "Night Window", {"PaintColour DC-9 Night Window", FieldKind::ColourWord, 174}},
-    {"D9", "Gear/Nose/Ex", {"PaintColour DC-9 Gear/Nose/Ex", FieldKind::ColourWord, 176}},
-    {"D9", "Engines", {"PaintColour DC-9 Engines", FieldKind::ColourWord, 180}},
-    {"sp", "Wing/Stab/Fus Top", {"PaintColour Sailplane Wing/Stab/Fus Top",
-                                 FieldKind::ColourWord, 166}},
-    {"sp", "Canopy/Fus Bottom", {"PaintColour Sailplane Canopy/Fus Bottom",
-                                 FieldKind::ColourWord, 168}},
-    {"ca", "Fuselage/Wings", {"PaintColour Camel Fuselage/Wings", FieldKind::ColourWord, 166}},
-    {"ca", "Top Half Eng Cowl", {"PaintColour Camel Top Half Eng Cowl", FieldKind::ColourWord,
-                                 168}},
-    {"ca", "Bot Half Eng Cowl", {"PaintColour Camel Bot Half Eng Cowl", FieldKind::ColourWord,
-                                 170}},
-    {"ce0", "Fuselage Top", {"PaintColour FS5.0 Cessna Fuselage Top", FieldKind::ColourWord,
-                             172}},
-    {"ce0", "Wing/Struts", {"PaintColour FS5.0 Cessna Wing/Struts", FieldKind::ColourWord, 174}},
-    {"ce0", "Fus Bot/Stbs/Nose Gr", {"PaintColour FS5.0 Cessna Fus Bot/Stbs/Nose Gr",
-                                     FieldKind::ColourWord, 176}},
-    {"cea", "Fus Top/Prop Spinner", {"PaintColour FS5.0a Cessna Fus Top/Prop Spinner",
-                                     FieldKind::ColourWord, 178}},
-    {"cea", "Wing/Struts", {"PaintColour FS5.0a Cessna Wing/Struts", FieldKind::ColourWord,
-                            180}},
-    {"cea", "Fus Bot/Tail/Prop", {"PaintColour FS5.0a Cessna Fus Bot/Tail/Prop",
-                                  FieldKind::ColourWord, 182}},
-    {"lea", "Fus/Vert Stab", {"PaintColour FS5.0a Learjet Fus/Vert Stab", FieldKind::ColourWord,
-                              172}},
-    {"lea", "Wing/Hor St/Eng Mnts", {"PaintColour FS5.0a Learjet Wing/Hor St/Eng Mnts",
-                                     FieldKind::ColourWord, 174}},
-    {"lea", "Nose Cone", {"PaintColour FS5.0a Learjet Nose Cone", FieldKind::ColourWord, 176}},
-    {"lea", "Side Stripe", {"PaintColour FS5.0a Learjet Side Stripe", FieldKind::ColourWord,
-                            178}},
-    {"lea", "Wing Tank Fins", {"PaintColour FS5.0a Learjet Wing Tank Fins",
-                               FieldKind::ColourWord, 180}},
-    {"le0", "Fus/Vert Stab", {"PaintColour FS5.0 Learjet Fus/Vert Stab", FieldKind::ColourWord,
-                              166}},
-    {"le0", "Wing/Hor St/Eng Mnts", {"PaintColour FS5.0 Learjet Wing/Hor St/Eng Mnts",
-                                     FieldKind::ColourWord, 168}},
-    {"le0", "Nose Cone", {"PaintColour FS5.0 Learjet Nose Cone", FieldKind::ColourWord, 170}},
-    {"le0", "Side Stripe", {"PaintColour FS5.0 Learjet Side Stripe", FieldKind::ColourWord,
-                            172}},
-    {"le0", "Wing Tank Fins", {"PaintColour FS5.0 Learjet Wing Tank Fins",
-                               FieldKind::ColourWord, 174}},
+    {kDc9s, "Fus/Wng/Stab", {"PaintColour DC-9 Fus/Wng/Stab", FieldKind::ColourWord, 166}},
+    {kDc9s, "Tail Triang.", {"PaintColour DC-9 Tail Triang.", FieldKind::ColourWord, 168}},
+    {kDc9s, "Window Strip", {"PaintColour DC-9 Window Strip", FieldKind::ColourWord, 170}},
+    {kDc9s, "Night Window", {"PaintColour DC-9 Night Window", FieldKind::ColourWord, 174}},
+    {kDc9s, "Gear/Nose/Ex", {"PaintColour DC-9 Gear/Nose/Ex", FieldKind::ColourWord, 176}},
+    {kDc9s, "Engines", {"PaintColour DC-9 Engines", FieldKind::ColourWord, 180}},
+    {kSailplanes, "Wing/Stab/Fus Top", {"PaintColour Sailplane Wing/Stab/Fus Top", FieldKind::ColourWord, 166}},
+    {kSailplanes, "Canopy/Fus Bottom", {"PaintColour Sailplane Canopy/Fus Bottom", FieldKind::ColourWord, 168}},
+    {kCamels, "Fuselage/Wings", {"PaintColour Camel Fuselage/Wings", FieldKind::ColourWord, 166}},
+    {kCamels, "Top Half Eng Cowl", {"PaintColour Camel Top Half Eng Cowl", FieldKind::ColourWord, 168}},
+    {kCamels, "Bot Half Eng Cowl", {"PaintColour Camel Bot Half Eng Cowl", FieldKind::ColourWord, 170}},
+    {{BasePlane::Fs50Cessna}, "Fuselage Top", {"PaintColour FS5.0 Cessna Fuselage Top", FieldKind::ColourWord, 172}},
+    {{BasePlane::Fs50Cessna}, "Wing/Struts", {"PaintColour FS5.0 Cessna Wing/Struts", FieldKind::ColourWord, 174}},
+    {{BasePlane::Fs50Cessna}, "Fus Bot/Stbs/Nose Gr", {"PaintColour FS5.0 Cessna Fus Bot/Stbs/Nose Gr", FieldKind::ColourWord, 176}},
+    {{BasePlane::Fs50aCessna}, "Fus Top/Prop Spinner", {"PaintColour FS5.0a Cessna Fus Top/Prop Spinner", FieldKind::ColourWord, 178}},
+    {{BasePlane::Fs50aCessna}, "Wing/Struts", {"PaintColour FS5.0a Cessna Wing/Struts", FieldKind::ColourWord, 180}},
+    {{BasePlane::Fs50aCessna}, "Fus Bot/Tail/Prop", {"PaintColour FS5.0a Cessna Fus Bot/Tail/Prop", FieldKind::ColourWord, 182}},
+    {{BasePlane::Fs50aLearjet}, "Fus/Vert Stab", {"PaintColour FS5.0a Learjet Fus/Vert Stab", FieldKind::ColourWord, 172}},
+    {{BasePlane::Fs50aLearjet}, "Wing/Hor St/Eng Mnts", {"PaintColour FS5.0a Learjet Wing/Hor St/Eng Mnts", FieldKind::ColourWord, 174}},
+    {{BasePlane::Fs50aLearjet}, "Nose Cone", {"PaintColour FS5.0a Learjet Nose Cone", FieldKind::ColourWord, 176}},
+    {{BasePlane::Fs50aLearjet}, "Side Stripe", {"PaintColour FS5.0a Learjet Side Stripe", FieldKind::ColourWord, 178}},
+    {{BasePlane::Fs50aLearjet}, "Wing Tank Fins", {"PaintColour FS5.0a Learjet Wing Tank Fins", FieldKind::ColourWord, 180}},
+    {{BasePlane::Fs50Learjet}, "Fus/Vert Stab", {"PaintColour FS5.0 Learjet Fus/Vert Stab", FieldKind::ColourWord, 166}},
+    {{BasePlane::Fs50Learjet}, "Wing/Hor St/Eng Mnts", {"PaintColour FS5.0 Learjet Wing/Hor St/Eng Mnts", FieldKind::ColourWord, 168}},
+    {{BasePlane::Fs50Learjet}, "Nose Cone", {"PaintColour FS5.0 Learjet Nose Cone", FieldKind::ColourWord, 170}},
+    {{BasePlane::Fs50Learjet}, "Side Stripe", {"PaintColour FS5.0 Learjet Side Stripe", FieldKind::ColourWord, 172}},
+    {{BasePlane::Fs50Learjet}, "Wing Tank Fins", {"PaintColour FS5.0 Learjet Wing Tank Fins", FieldKind::ColourWord, 174}},
 }};
 // clang-format on
-// The colour entry of a form and surface; throws std::out_of_range for an unknown pair.
-const Field& PaintColourField(std::string_view form, std::string_view surface);
-// A colour form's entries, in the order of its rows on the screen; empty for an unknown form.
-std::span<const PaintColour> FormPaintColours(std::string_view form);
+// The colour entry of a plane and surface; throws std::out_of_range for an unknown pair.
+const Field& PaintColourField(BasePlane plane, std::string_view surface);
+// A plane's colour entries, in the order its colour form shows them; empty for an unknown plane.
+std::span<const PaintColour> PlanePaintColours(BasePlane plane);
 
 // PlaneDescription, 256 bytes at an absolute offset by BasePlane.
 inline constexpr int kDescriptionWidth = 256;
 struct PlaneDescription {
   BasePlane plane;
-  std::string_view form;  // its editor: "ce50", "ce5a", ...
   Field field;
 };
 // clang-format off
 inline constexpr std::array<PlaneDescription, 10> kPlaneDescriptions{{
-    {BasePlane::Fs50Cessna, "ce50", {"PlaneDescription FS5.0 Cessna", FieldKind::FixedText, 2171, 0, 256}},
-    {BasePlane::Fs50aCessna, "ce5a", {"PlaneDescription FS5.0a Cessna", FieldKind::FixedText, 2281, 0, 256}},
-    {BasePlane::Fs50Learjet, "le50", {"PlaneDescription FS5.0 Learjet", FieldKind::FixedText, 1861, 0, 256}},
-    {BasePlane::Fs50aLearjet, "le5a", {"PlaneDescription FS5.0a Learjet", FieldKind::FixedText, 1971, 0, 256}},
-    {BasePlane::Fs50Dc9, "dc50", {"PlaneDescription FS5.0 DC-9", FieldKind::FixedText, 1861, 0, 256}},
-    {BasePlane::Fs50aDc9, "dc5a", {"PlaneDescription FS5.0a DC-9", FieldKind::FixedText, 1965, 0, 256}},
-    {BasePlane::Fs50Sailplane, "sa50", {"PlaneDescription FS5.0 Sailplane", FieldKind::FixedText, 1619, 0, 256}},
-    {BasePlane::Fs50aSailplane, "sa5a", {"PlaneDescription FS5.0a Sailplane", FieldKind::FixedText, 1723, 0, 256}},
-    {BasePlane::Fs50Camel, "so50", {"PlaneDescription FS5.0 Camel", FieldKind::FixedText, 2165, 0, 256}},
-    {BasePlane::Fs50aCamel, "so5a", {"PlaneDescription FS5.0a Camel", FieldKind::FixedText, 2269, 0, 256}},
+    {BasePlane::Fs50Cessna, {"PlaneDescription FS5.0 Cessna", FieldKind::FixedText, 2171, 0, 256}},
+    {BasePlane::Fs50aCessna, {"PlaneDescription FS5.0a Cessna", FieldKind::FixedText, 2281, 0, 256}},
+    {BasePlane::Fs50Learjet, {"PlaneDescription FS5.0 Learjet", FieldKind::FixedText, 1861, 0, 256}},
+    {BasePlane::Fs50aLearjet, {"PlaneDescription FS5.0a Learjet", FieldKind::FixedText, 1971, 0, 256}},
+    {BasePlane::Fs50Dc9, {"PlaneDescription FS5.0 DC-9", FieldKind::FixedText, 1861, 0, 256}},
+    {BasePlane::Fs50aDc9, {"PlaneDescription FS5.0a DC-9", FieldKind::FixedText, 1965, 0, 256}},
+    {BasePlane::Fs50Sailplane, {"PlaneDescription FS5.0 Sailplane", FieldKind::FixedText, 1619, 0, 256}},
+    {BasePlane::Fs50aSailplane, {"PlaneDescription FS5.0a Sailplane", FieldKind::FixedText, 1723, 0, 256}},
+    {BasePlane::Fs50Camel, {"PlaneDescription FS5.0 Camel", FieldKind::FixedText, 2165, 0, 256}},
+    {BasePlane::Fs50aCamel, {"PlaneDescription FS5.0a Camel", FieldKind::FixedText, 2269, 0, 256}},
 }};
 // clang-format on
 const Field& DescriptionField(BasePlane plane);
@@ -201,25 +205,6 @@ inline constexpr std::array<PlaneField, 4> kEngineHorsepowers{{
     {BasePlane::Fs50aCessna, kHorsepowerFs50aCessna},
     {BasePlane::Fs50Camel, kHorsepowerFs50Camel},
     {BasePlane::Fs50aCamel, kHorsepowerFs50aCamel},
-}};
-
-// The planes each colour form serves: one DC-9, Sailplane and Camel form serves both simulator
-// versions.
-struct ColourFormPlane {
-  std::string_view form;
-  BasePlane plane;
-};
-inline constexpr std::array<ColourFormPlane, 10> kColourFormPlanes{{
-    {"D9", BasePlane::Fs50Dc9},
-    {"D9", BasePlane::Fs50aDc9},
-    {"sp", BasePlane::Fs50Sailplane},
-    {"sp", BasePlane::Fs50aSailplane},
-    {"ca", BasePlane::Fs50Camel},
-    {"ca", BasePlane::Fs50aCamel},
-    {"ce0", BasePlane::Fs50Cessna},
-    {"cea", BasePlane::Fs50aCessna},
-    {"le0", BasePlane::Fs50Learjet},
-    {"lea", BasePlane::Fs50aLearjet},
 }};
 
 // Every field the screens touch, for tests that walk the whole catalogue.

@@ -126,9 +126,9 @@ std::vector<NamedField> MakeNamedFields() {
     by_plane(Hyphenated(power.field.name), power.plane, power.field);
   }
   for (const PaintColour& paint : kPaintColours) {
-    for (const ColourFormPlane& served : kColourFormPlanes) {
-      if (served.form == paint.form) {
-        by_plane("colour-" + Slug(paint.surface), served.plane, paint.field, paint.surface);
+    for (const StockPlane& stock : kStockPlanes) {
+      if (paint.planes.contains(stock.plane)) {
+        by_plane("colour-" + Slug(paint.surface), stock.plane, paint.field, paint.surface);
       }
     }
   }

@@ -30,8 +30,8 @@ struct Row {
   offsets::Field expected;
 };
 
-const Field& Colour(std::string_view form, std::string_view surface) {
-  return PaintColourField(form, surface);
+const Field& Colour(BasePlane plane, std::string_view surface) {
+  return PaintColourField(plane, surface);
 }
 
 std::vector<Row> ExpectedWordFields() {
@@ -58,33 +58,41 @@ std::vector<Row> ExpectedWordFields() {
       {&kHorsepowerFs50aCessna, offsets::kHorsepowerFs50aCessna},
       {&kHorsepowerFs50Camel, offsets::kHorsepowerFs50Camel},
       {&kHorsepowerFs50aCamel, offsets::kHorsepowerFs50aCamel},
-      {&Colour("D9", "Fus/Wng/Stab"), offsets::kColourDc9FusWngStab},
-      {&Colour("D9", "Tail Triang."), offsets::kColourDc9TailTriangle},
-      {&Colour("D9", "Window Strip"), offsets::kColourDc9WindowStrip},
-      {&Colour("D9", "Night Window"), offsets::kColourDc9NightWindow},
-      {&Colour("D9", "Gear/Nose/Ex"), offsets::kColourDc9GearNoseEx},
-      {&Colour("D9", "Engines"), offsets::kColourDc9Engines},
-      {&Colour("sp", "Wing/Stab/Fus Top"), offsets::kColourSailplaneWingStabFusTop},
-      {&Colour("sp", "Canopy/Fus Bottom"), offsets::kColourSailplaneCanopyFusBottom},
-      {&Colour("ca", "Fuselage/Wings"), offsets::kColourCamelFuselageWings},
-      {&Colour("ca", "Top Half Eng Cowl"), offsets::kColourCamelTopHalfEngCowl},
-      {&Colour("ca", "Bot Half Eng Cowl"), offsets::kColourCamelBotHalfEngCowl},
-      {&Colour("ce0", "Fuselage Top"), offsets::kColourFs50CessnaFuselageTop},
-      {&Colour("ce0", "Wing/Struts"), offsets::kColourFs50CessnaWingStruts},
-      {&Colour("ce0", "Fus Bot/Stbs/Nose Gr"), offsets::kColourFs50CessnaFusBotStbsNoseGr},
-      {&Colour("cea", "Fus Top/Prop Spinner"), offsets::kColourFs50aCessnaFusTopPropSpinner},
-      {&Colour("cea", "Wing/Struts"), offsets::kColourFs50aCessnaWingStruts},
-      {&Colour("cea", "Fus Bot/Tail/Prop"), offsets::kColourFs50aCessnaFusBotTailProp},
-      {&Colour("le0", "Fus/Vert Stab"), offsets::kColourFs50LearjetFusVertStab},
-      {&Colour("le0", "Wing/Hor St/Eng Mnts"), offsets::kColourFs50LearjetWingHorStEngMnts},
-      {&Colour("le0", "Nose Cone"), offsets::kColourFs50LearjetNoseCone},
-      {&Colour("le0", "Side Stripe"), offsets::kColourFs50LearjetSideStripe},
-      {&Colour("le0", "Wing Tank Fins"), offsets::kColourFs50LearjetWingTankFins},
-      {&Colour("lea", "Fus/Vert Stab"), offsets::kColourFs50aLearjetFusVertStab},
-      {&Colour("lea", "Wing/Hor St/Eng Mnts"), offsets::kColourFs50aLearjetWingHorStEngMnts},
-      {&Colour("lea", "Nose Cone"), offsets::kColourFs50aLearjetNoseCone},
-      {&Colour("lea", "Side Stripe"), offsets::kColourFs50aLearjetSideStripe},
-      {&Colour("lea", "Wing Tank Fins"), offsets::kColourFs50aLearjetWingTankFins},
+      {&Colour(BasePlane::Fs50Dc9, "Fus/Wng/Stab"), offsets::kColourDc9FusWngStab},
+      {&Colour(BasePlane::Fs50Dc9, "Tail Triang."), offsets::kColourDc9TailTriangle},
+      {&Colour(BasePlane::Fs50Dc9, "Window Strip"), offsets::kColourDc9WindowStrip},
+      {&Colour(BasePlane::Fs50Dc9, "Night Window"), offsets::kColourDc9NightWindow},
+      {&Colour(BasePlane::Fs50Dc9, "Gear/Nose/Ex"), offsets::kColourDc9GearNoseEx},
+      {&Colour(BasePlane::Fs50Dc9, "Engines"), offsets::kColourDc9Engines},
+      {&Colour(BasePlane::Fs50Sailplane, "Wing/Stab/Fus Top"),
+       offsets::kColourSailplaneWingStabFusTop},
+      {&Colour(BasePlane::Fs50Sailplane, "Canopy/Fus Bottom"),
+       offsets::kColourSailplaneCanopyFusBottom},
+      {&Colour(BasePlane::Fs50Camel, "Fuselage/Wings"), offsets::kColourCamelFuselageWings},
+      {&Colour(BasePlane::Fs50Camel, "Top Half Eng Cowl"), offsets::kColourCamelTopHalfEngCowl},
+      {&Colour(BasePlane::Fs50Camel, "Bot Half Eng Cowl"), offsets::kColourCamelBotHalfEngCowl},
+      {&Colour(BasePlane::Fs50Cessna, "Fuselage Top"), offsets::kColourFs50CessnaFuselageTop},
+      {&Colour(BasePlane::Fs50Cessna, "Wing/Struts"), offsets::kColourFs50CessnaWingStruts},
+      {&Colour(BasePlane::Fs50Cessna, "Fus Bot/Stbs/Nose Gr"),
+       offsets::kColourFs50CessnaFusBotStbsNoseGr},
+      {&Colour(BasePlane::Fs50aCessna, "Fus Top/Prop Spinner"),
+       offsets::kColourFs50aCessnaFusTopPropSpinner},
+      {&Colour(BasePlane::Fs50aCessna, "Wing/Struts"), offsets::kColourFs50aCessnaWingStruts},
+      {&Colour(BasePlane::Fs50aCessna, "Fus Bot/Tail/Prop"),
+       offsets::kColourFs50aCessnaFusBotTailProp},
+      {&Colour(BasePlane::Fs50Learjet, "Fus/Vert Stab"), offsets::kColourFs50LearjetFusVertStab},
+      {&Colour(BasePlane::Fs50Learjet, "Wing/Hor St/Eng Mnts"),
+       offsets::kColourFs50LearjetWingHorStEngMnts},
+      {&Colour(BasePlane::Fs50Learjet, "Nose Cone"), offsets::kColourFs50LearjetNoseCone},
+      {&Colour(BasePlane::Fs50Learjet, "Side Stripe"), offsets::kColourFs50LearjetSideStripe},
+      {&Colour(BasePlane::Fs50Learjet, "Wing Tank Fins"), offsets::kColourFs50LearjetWingTankFins},
+      {&Colour(BasePlane::Fs50aLearjet, "Fus/Vert Stab"), offsets::kColourFs50aLearjetFusVertStab},
+      {&Colour(BasePlane::Fs50aLearjet, "Wing/Hor St/Eng Mnts"),
+       offsets::kColourFs50aLearjetWingHorStEngMnts},
+      {&Colour(BasePlane::Fs50aLearjet, "Nose Cone"), offsets::kColourFs50aLearjetNoseCone},
+      {&Colour(BasePlane::Fs50aLearjet, "Side Stripe"), offsets::kColourFs50aLearjetSideStripe},
+      {&Colour(BasePlane::Fs50aLearjet, "Wing Tank Fins"),
+       offsets::kColourFs50aLearjetWingTankFins},
   };
 }
 
@@ -220,7 +228,7 @@ TEST_F(CatalogueFile, TankPairShowsTheSecondWordAndWritesBoth) {
 }
 
 TEST_F(CatalogueFile, ColoursAreStoredAsNumberMinus4096) {
-  const Field& colour = PaintColourField("D9", "Engines");
+  const Field& colour = PaintColourField(BasePlane::Fs50Dc9, "Engines");
   const struct {
     std::uint16_t stored;
     std::int16_t shown;
@@ -309,53 +317,63 @@ TEST_F(CatalogueFile, TextLongerThanTheFieldIsRefusedUntouched) {
   EXPECT_EQ(bytes().substr(offsets::kReferenceFile.offset, 12), "ABCDEFGH.AIR");
 }
 
-TEST(Catalogue, LooksUpColoursAndDescriptionsByTheirScreensNames) {
-  EXPECT_EQ(PaintColourField("cea", "Wing/Struts").offset,
+TEST(Catalogue, LooksUpColoursAndDescriptionsByPlaneAndSurface) {
+  EXPECT_EQ(PaintColourField(BasePlane::Fs50aCessna, "Wing/Struts").offset,
             static_cast<int>(offsets::kColourFs50aCessnaWingStruts.offset));
-  EXPECT_EQ(PaintColourField("ce0", "Wing/Struts").offset,
+  EXPECT_EQ(PaintColourField(BasePlane::Fs50Cessna, "Wing/Struts").offset,
             static_cast<int>(offsets::kColourFs50CessnaWingStruts.offset));
-  EXPECT_THROW(PaintColourField("D9", "Wing/Struts"), std::out_of_range);
-  EXPECT_THROW(PaintColourField("xx", "Engines"), std::out_of_range);
+  EXPECT_EQ(&PaintColourField(BasePlane::Fs50aDc9, "Engines"),
+            &PaintColourField(BasePlane::Fs50Dc9, "Engines"));
+  EXPECT_THROW(PaintColourField(BasePlane::Fs50Dc9, "Wing/Struts"), std::out_of_range);
+  EXPECT_THROW(PaintColourField(static_cast<BasePlane>(42), "Engines"), std::out_of_range);
   EXPECT_EQ(DescriptionField(BasePlane::Fs50Learjet).offset,
             DescriptionField(BasePlane::Fs50Dc9).offset);
 }
 
-// A colour form's rows take its entries in turn, so each form must get all of its own, in
-// screen order, and nothing of its neighbours in the table.
-TEST(Catalogue, GivesEachColourFormItsOwnEntriesInScreenOrder) {
+// A colour form's rows take its plane's entries in turn, so each plane must get all of its
+// own, in screen order, and nothing of its neighbours in the table; the DC-9, Sailplane and
+// Camel get the same ones in both simulator versions.
+TEST(Catalogue, GivesEachPlaneItsOwnColoursInScreenOrder) {
   using namespace testing::offsets;
+  const std::vector<testing::offsets::Field> dc9{kColourDc9FusWngStab,  kColourDc9TailTriangle,
+                                                 kColourDc9WindowStrip, kColourDc9NightWindow,
+                                                 kColourDc9GearNoseEx,  kColourDc9Engines};
+  const std::vector<testing::offsets::Field> sailplane{kColourSailplaneWingStabFusTop,
+                                                       kColourSailplaneCanopyFusBottom};
+  const std::vector<testing::offsets::Field> camel{
+      kColourCamelFuselageWings, kColourCamelTopHalfEngCowl, kColourCamelBotHalfEngCowl};
   struct Case {
-    const char* form;
+    BasePlane plane;
     std::vector<testing::offsets::Field> fields;
   };
   const Case kCases[] = {
-      {"D9",
-       {kColourDc9FusWngStab, kColourDc9TailTriangle, kColourDc9WindowStrip, kColourDc9NightWindow,
-        kColourDc9GearNoseEx, kColourDc9Engines}},
-      {"sp", {kColourSailplaneWingStabFusTop, kColourSailplaneCanopyFusBottom}},
-      {"ca", {kColourCamelFuselageWings, kColourCamelTopHalfEngCowl, kColourCamelBotHalfEngCowl}},
-      {"ce0",
+      {BasePlane::Fs50Dc9, dc9},
+      {BasePlane::Fs50aDc9, dc9},
+      {BasePlane::Fs50Sailplane, sailplane},
+      {BasePlane::Fs50aSailplane, sailplane},
+      {BasePlane::Fs50Camel, camel},
+      {BasePlane::Fs50aCamel, camel},
+      {BasePlane::Fs50Cessna,
        {kColourFs50CessnaFuselageTop, kColourFs50CessnaWingStruts,
         kColourFs50CessnaFusBotStbsNoseGr}},
-      {"cea",
+      {BasePlane::Fs50aCessna,
        {kColourFs50aCessnaFusTopPropSpinner, kColourFs50aCessnaWingStruts,
         kColourFs50aCessnaFusBotTailProp}},
-      {"lea",
+      {BasePlane::Fs50aLearjet,
        {kColourFs50aLearjetFusVertStab, kColourFs50aLearjetWingHorStEngMnts,
         kColourFs50aLearjetNoseCone, kColourFs50aLearjetSideStripe,
         kColourFs50aLearjetWingTankFins}},
-      {"le0",
+      {BasePlane::Fs50Learjet,
        {kColourFs50LearjetFusVertStab, kColourFs50LearjetWingHorStEngMnts,
         kColourFs50LearjetNoseCone, kColourFs50LearjetSideStripe, kColourFs50LearjetWingTankFins}},
-      {"ce", {}},
-      {"xx", {}},
+      {static_cast<BasePlane>(42), {}},
   };
   for (const Case& c : kCases) {
     std::vector<std::size_t> listed, expected;
-    for (const PaintColour& paint : FormPaintColours(c.form))
+    for (const PaintColour& paint : PlanePaintColours(c.plane))
       listed.push_back(static_cast<std::size_t>(paint.field.offset));
     for (const testing::offsets::Field& field : c.fields) expected.push_back(field.offset);
-    EXPECT_EQ(listed, expected) << c.form;
+    EXPECT_EQ(listed, expected) << static_cast<int>(c.plane);
   }
 }
 
@@ -382,7 +400,8 @@ TEST(Catalogue, NamesEveryFieldAsItsScreenLabelsIt) {
       {kPlaneName, "Plane Name"},
       {kThrustFs50LearDc9, "Thrust FS5.0 Lear/DC-9"},
       {kHorsepowerFs50aCamel, "Horsepower FS5.0a Camel"},
-      {PaintColourField("ce0", "Fus Bot/Stbs/Nose Gr"), "Colour FS5.0 Cessna Fus Bot/Stbs/Nose Gr"},
+      {PaintColourField(BasePlane::Fs50Cessna, "Fus Bot/Stbs/Nose Gr"),
+       "Colour FS5.0 Cessna Fus Bot/Stbs/Nose Gr"},
       {DescriptionField(BasePlane::Fs50aSailplane), "Description FS5.0a Sailplane"},
   };
   for (const Case& c : cases) EXPECT_EQ(ScreenLabel(c.field), c.label) << c.field.name;

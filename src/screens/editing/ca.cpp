@@ -21,7 +21,7 @@ constexpr ColourRow kRows[] = {
 
 // One form for the Camel of both simulator versions.
 std::unique_ptr<forms::Form> MakeCa(Screens& screens) {
-  return MakeColourForm(screens, kForm, kRows);
+  return MakeColourForm(screens, FormId::ca, kForm, kRows);
 }
 
 }  // namespace veldanor::screens

@@ -3,8 +3,7 @@
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeCe50(Screens& screens) {
-  static constexpr DescriptionEditor kMember{
-      FormId::ce50, "ce50", "CE50", air::BasePlane::Fs50Cessna, 11, 28};
+  static constexpr DescriptionEditor kMember{FormId::ce50, "ce50", "CE50", 11, 28};
   return MakeDescriptionEditor(screens, kMember);
 }
 

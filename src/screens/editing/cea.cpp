@@ -7,7 +7,7 @@ constexpr forms::FormSpec kForm{"cea", "CEA", kColourFormCaption, 7, 8, 17, 63, 
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeCea(Screens& screens) {
-  return MakeColourForm(screens, kForm, kCessnaColourRows);
+  return MakeColourForm(screens, FormId::cea, kForm, kCessnaColourRows);
 }
 
 }  // namespace veldanor::screens

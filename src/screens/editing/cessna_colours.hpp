@@ -5,7 +5,7 @@
 namespace veldanor::screens {
 
 // The two Cessna colour forms stand alike; the surfaces they name and the words they write
-// are the catalogue's, under each form's name.
+// are the catalogue's, under the plane each form shows.
 // clang-format off
 inline constexpr ColourRow kCessnaColourRows[] = {
     {ColourBox("Text1",  1, 26, 0), CvMarker("Label10",  1, 37, 10),

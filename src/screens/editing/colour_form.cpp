@@ -5,6 +5,7 @@
 
 #include "air/catalogue.hpp"
 #include "screens/editing/value_form.hpp"
+#include "screens/plane_forms.hpp"
 
 namespace veldanor::screens {
 
@@ -12,11 +13,10 @@ namespace {
 
 // A form whose rows and catalogue entries differ in number is a programming error; every
 // start of the program builds every form, so it cannot go unnoticed.
-std::span<const air::PaintColour> PaintColoursOfRows(std::string_view form,
-                                                     std::span<const ColourRow> rows) {
-  const std::span<const air::PaintColour> paints = air::FormPaintColours(form);
+std::span<const air::PaintColour> PaintColoursOfRows(FormId form, std::span<const ColourRow> rows) {
+  const std::span<const air::PaintColour> paints = air::PlanePaintColours(ColourPlane(form));
   if (paints.size() != rows.size()) {
-    throw std::logic_error("colour form " + std::string(form) + " has " +
+    throw std::logic_error("colour form " + std::to_string(static_cast<int>(form)) + " has " +
                            std::to_string(rows.size()) + " rows for " +
                            std::to_string(paints.size()) + " paint colours");
   }
@@ -24,8 +24,7 @@ std::span<const air::PaintColour> PaintColoursOfRows(std::string_view form,
 }
 
 // The common controls' TabIndex values run on from the boxes', which come first.
-std::vector<forms::ControlSpec> ColourFormControls(std::string_view form,
-                                                   std::span<const ColourRow> rows) {
+std::vector<forms::ControlSpec> ColourFormControls(FormId form, std::span<const ColourRow> rows) {
   using forms::ControlKind;
   const int t = static_cast<int>(rows.size());
   std::vector<forms::ControlSpec> controls{
@@ -47,7 +46,7 @@ std::vector<forms::ControlSpec> ColourFormControls(std::string_view form,
 
 }  // namespace
 
-std::vector<ValueRow> ColourValueRows(std::string_view form, std::span<const ColourRow> rows) {
+std::vector<ValueRow> ColourValueRows(FormId form, std::span<const ColourRow> rows) {
   const std::span<const air::PaintColour> paints = PaintColoursOfRows(form, rows);
   std::vector<ValueRow> value_rows;
   value_rows.reserve(rows.size());
@@ -57,10 +56,11 @@ std::vector<ValueRow> ColourValueRows(std::string_view form, std::span<const Col
   return value_rows;
 }
 
-std::unique_ptr<forms::Form> MakeColourForm(Screens& screens, const forms::FormSpec& form_spec,
+std::unique_ptr<forms::Form> MakeColourForm(Screens& screens, FormId id,
+                                            const forms::FormSpec& form_spec,
                                             std::span<const ColourRow> rows) {
-  auto form = MakeValueForm(screens, form_spec, ColourFormControls(form_spec.name, rows),
-                            ColourValueRows(form_spec.name, rows));
+  auto form =
+      MakeValueForm(screens, form_spec, ColourFormControls(id, rows), ColourValueRows(id, rows));
   // The legend and the chooser came up with the form; all three go, so that RETURN lands on
   // the menu rather than on the chooser.
   form->button("Command1").on_click = [&screens, &self = *form] {

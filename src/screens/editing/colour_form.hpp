@@ -16,7 +16,7 @@ inline constexpr std::string_view kColourFormCaption =
     "Choose a Box and Type a Number (CV = Current Value)";
 
 // Where one value row of a colour form stands. What it stands for is the catalogue's: a form's
-// n-th row names and writes the n-th paint colour listed under the form's name.
+// n-th row names and writes the n-th paint colour of the plane it shows (screens/plane_forms.hpp).
 struct ColourRow {
   forms::ControlSpec box;
   forms::ControlSpec cv_marker;
@@ -40,12 +40,13 @@ constexpr forms::ControlSpec SurfaceCaption(std::string_view name, int row, int 
 }
 
 // Each row's box and current value with the word of its paint colour.
-std::vector<ValueRow> ColourValueRows(std::string_view form, std::span<const ColourRow> rows);
+std::vector<ValueRow> ColourValueRows(FormId form, std::span<const ColourRow> rows);
 
 // A colour form: RETURN, EXIT and the three hint lines that every colour form has, then the
 // form's rows, wired (shown as ColourNumber, written at once). RETURN takes the legend, the form
 // and the plane chooser away and brings the menu back; EXIT ends the program.
-std::unique_ptr<forms::Form> MakeColourForm(Screens& screens, const forms::FormSpec& form_spec,
+std::unique_ptr<forms::Form> MakeColourForm(Screens& screens, FormId id,
+                                            const forms::FormSpec& form_spec,
                                             std::span<const ColourRow> rows);
 
 }  // namespace veldanor::screens

@@ -1,3 +1,5 @@
+#include "air/catalogue.hpp"
+#include "screens/plane_forms.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -21,25 +23,25 @@ constexpr forms::ControlSpec kControls[] = {
     {ControlKind::Button, "Command2", 11, 48, 3, 8, {4, 0}, "EXIT", 8},
 };
 
-// Which colour form each plane's check box opens. One DC-9, Sailplane and Camel form serves
-// both simulator versions.
+// The plane each check box chooses; its colour form comes up. The DC-9, Sailplane and Camel
+// boxes stand for both simulator versions, whose colours lie alike.
 struct Choice {
   std::string_view check_box;
-  FormId colour_form;
+  air::BasePlane plane;
 };
 constexpr Choice kChoices[] = {
-    {"Check1", FormId::D9},  {"Check2", FormId::sp},  {"Check3", FormId::ca},
-    {"Check4", FormId::ce0}, {"Check5", FormId::cea}, {"Check6", FormId::le0},
-    {"Check7", FormId::lea},
+    {"Check1", air::BasePlane::Fs50Dc9},      {"Check2", air::BasePlane::Fs50Sailplane},
+    {"Check3", air::BasePlane::Fs50Camel},    {"Check4", air::BasePlane::Fs50Cessna},
+    {"Check5", air::BasePlane::Fs50aCessna},  {"Check6", air::BasePlane::Fs50Learjet},
+    {"Check7", air::BasePlane::Fs50aLearjet},
 };
-
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeCols(Screens& screens) {
   auto form = std::make_unique<forms::Form>(kForm, kControls);
   for (const Choice& choice : kChoices) {
     // The legend first, so that the colour form is the active one on top of it.
-    form->check_box(choice.check_box).on_click = [&screens, id = choice.colour_form] {
+    form->check_box(choice.check_box).on_click = [&screens, id = FormsOf(choice.plane).colours] {
       screens.show(FormId::Clrs);
       screens.show(id);
     };

@@ -29,7 +29,7 @@ constexpr ColourRow kRows[] = {
 
 // One form for the DC-9 of both simulator versions.
 std::unique_ptr<forms::Form> MakeD9(Screens& screens) {
-  return MakeColourForm(screens, kForm, kRows);
+  return MakeColourForm(screens, FormId::D9, kForm, kRows);
 }
 
 }  // namespace veldanor::screens

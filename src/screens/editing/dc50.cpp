@@ -3,8 +3,7 @@
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeDc50(Screens& screens) {
-  static constexpr DescriptionEditor kMember{FormId::dc50, "dc50", "DC50", air::BasePlane::Fs50Dc9,
-                                             11,           27};
+  static constexpr DescriptionEditor kMember{FormId::dc50, "dc50", "DC50", 11, 27};
   return MakeDescriptionEditor(screens, kMember);
 }
 

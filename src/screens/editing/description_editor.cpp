@@ -1,6 +1,7 @@
 #include "screens/editing/description_editor.hpp"
 
 #include "air/catalogue.hpp"
+#include "screens/plane_forms.hpp"
 
 namespace veldanor::screens {
 
@@ -44,7 +45,7 @@ std::unique_ptr<forms::Form> MakeDescriptionEditor(Screens& screens,
   const forms::FormSpec spec{member.name, member.module, "",         member.row,
                              member.col,  kFormHeight,   kFormWidth, kFormColours};
   auto form = std::make_unique<forms::Form>(spec, kControls);
-  const air::Field& field = air::DescriptionField(member.plane);
+  const air::Field& field = air::DescriptionField(DescriptionPlane(member.id));
   forms::TextBox& box = form->text_box("Text1");
 
   // Quiet, so that opening an editor writes nothing (a read-only file can be viewed). It

@@ -10,12 +10,12 @@
 
 namespace veldanor::screens {
 
-// One member of the description editor family: the ten editors differ only in these values.
+// One member of the description editor family: the ten editors differ only in these values
+// and in the plane whose description they show (screens/plane_forms.hpp).
 struct DescriptionEditor {
   FormId id;
   std::string_view name;    // "ce5a"
   std::string_view module;  // "CE5A"
-  air::BasePlane plane;     // fixes the description's offset
   int row;                  // form position on the screen
   int col;
 };

@@ -7,7 +7,7 @@ constexpr forms::FormSpec kForm{"le0", "LE0", kColourFormCaption, 7, 8, 17, 63, 
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeLe0(Screens& screens) {
-  return MakeColourForm(screens, kForm, kLearjetColourRows);
+  return MakeColourForm(screens, FormId::le0, kForm, kLearjetColourRows);
 }
 
 }  // namespace veldanor::screens

@@ -3,8 +3,7 @@
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeLe50(Screens& screens) {
-  static constexpr DescriptionEditor kMember{
-      FormId::le50, "le50", "LE50", air::BasePlane::Fs50Learjet, 11, 27};
+  static constexpr DescriptionEditor kMember{FormId::le50, "le50", "LE50", 11, 27};
   return MakeDescriptionEditor(screens, kMember);
 }
 

@@ -3,8 +3,7 @@
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeLe5a(Screens& screens) {
-  static constexpr DescriptionEditor kMember{
-      FormId::le5a, "le5a", "LE5A", air::BasePlane::Fs50aLearjet, 11, 27};
+  static constexpr DescriptionEditor kMember{FormId::le5a, "le5a", "LE5A", 11, 27};
   return MakeDescriptionEditor(screens, kMember);
 }
 

@@ -7,7 +7,7 @@ constexpr forms::FormSpec kForm{"lea", "LEA", kColourFormCaption, 7, 8, 17, 63, 
 }  // namespace
 
 std::unique_ptr<forms::Form> MakeLea(Screens& screens) {
-  return MakeColourForm(screens, kForm, kLearjetColourRows);
+  return MakeColourForm(screens, FormId::lea, kForm, kLearjetColourRows);
 }
 
 }  // namespace veldanor::screens

@@ -5,7 +5,7 @@
 namespace veldanor::screens {
 
 // The two Learjet colour forms look exactly alike; only the words they write differ, which
-// the catalogue keeps under each form's name.
+// the catalogue keeps under each form's plane.
 // clang-format off
 inline constexpr ColourRow kLearjetColourRows[] = {
     {ColourBox("Text1",  0, 26, 0), CvMarker("Label10",  0, 37, 12),

@@ -3,8 +3,7 @@
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeSa50(Screens& screens) {
-  static constexpr DescriptionEditor kMember{
-      FormId::sa50, "sa50", "SA50", air::BasePlane::Fs50Sailplane, 11, 27};
+  static constexpr DescriptionEditor kMember{FormId::sa50, "sa50", "SA50", 11, 27};
   return MakeDescriptionEditor(screens, kMember);
 }
 

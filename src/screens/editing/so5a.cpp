@@ -3,8 +3,7 @@
 namespace veldanor::screens {
 
 std::unique_ptr<forms::Form> MakeSo5a(Screens& screens) {
-  static constexpr DescriptionEditor kMember{
-      FormId::so5a, "so5a", "SO5A", air::BasePlane::Fs50aCamel, 11, 27};
+  static constexpr DescriptionEditor kMember{FormId::so5a, "so5a", "SO5A", 11, 27};
   return MakeDescriptionEditor(screens, kMember);
 }
 

@@ -19,7 +19,7 @@ constexpr ColourRow kRows[] = {
 
 // One form for the Sailplane of both simulator versions.
 std::unique_ptr<forms::Form> MakeSp(Screens& screens) {
-  return MakeColourForm(screens, kForm, kRows);
+  return MakeColourForm(screens, FormId::sp, kForm, kRows);
 }
 
 }  // namespace veldanor::screens

@@ -2,6 +2,7 @@
 
 #include "air/catalogue.hpp"
 #include "screens/editing/description_editor.hpp"
+#include "screens/plane_forms.hpp"
 #include "screens/screens.hpp"
 
 namespace veldanor::screens {
@@ -42,22 +43,22 @@ constexpr forms::ControlSpec kControls[] = {
 };
 // clang-format on
 
-// The plane choices and the description editor each one shows.
+// The plane each check box chooses; its description editor comes up.
 struct PlaneChoice {
   std::string_view check_box;
-  FormId editor;
+  air::BasePlane plane;
 };
 constexpr std::array<PlaneChoice, 10> kPlaneChoices{{
-    {"Check1", FormId::ce5a},
-    {"Check2", FormId::le5a},
-    {"Check3", FormId::dc5a},
-    {"Check4", FormId::sa5a},
-    {"Check5", FormId::so5a},
-    {"Check6", FormId::ce50},
-    {"Check7", FormId::le50},
-    {"Check8", FormId::dc50},
-    {"Check9", FormId::sa50},
-    {"Check10", FormId::so50},
+    {"Check1", air::BasePlane::Fs50aCessna},
+    {"Check2", air::BasePlane::Fs50aLearjet},
+    {"Check3", air::BasePlane::Fs50aDc9},
+    {"Check4", air::BasePlane::Fs50aSailplane},
+    {"Check5", air::BasePlane::Fs50aCamel},
+    {"Check6", air::BasePlane::Fs50Cessna},
+    {"Check7", air::BasePlane::Fs50Learjet},
+    {"Check8", air::BasePlane::Fs50Dc9},
+    {"Check9", air::BasePlane::Fs50Sailplane},
+    {"Check10", air::BasePlane::Fs50Camel},
 }};
 
 }  // namespace
@@ -85,8 +86,8 @@ std::unique_ptr<forms::Form> MakeText(Screens& screens) {
   // The editors go with the screen: one left shown could write back a description that
   // another file, or the other editor of the same bytes, has since changed.
   form->button("Command1").on_click = [&screens] {
-    for (const PlaneChoice& choice : kPlaneChoices) {
-      if (screens.form(choice.editor).shown()) screens.hide(choice.editor);
+    for (const PlaneForms& plane : kPlaneForms) {
+      if (screens.form(plane.description).shown()) screens.hide(plane.description);
     }
     screens.hide(FormId::text);
     screens.show(FormId::Chpar);
@@ -95,7 +96,7 @@ std::unique_ptr<forms::Form> MakeText(Screens& screens) {
   form->button("Command3").on_click = [&screens] { screens.show(FormId::Thelp); };
 
   for (const PlaneChoice& choice : kPlaneChoices) {
-    const FormId editor = choice.editor;
+    const FormId editor = FormsOf(choice.plane).description;
     form->check_box(choice.check_box).on_click = [&screens, editor] { screens.show(editor); };
   }
   return form;
