@@ -22,8 +22,8 @@
 #include "text/utf8.hpp"
 
 using veldanor::forms::Key;
-using veldanor::forms::KeyDecoder;
-using veldanor::forms::TerminalInput;
+using veldanor::terminal::KeyDecoder;
+using veldanor::terminal::TerminalInput;
 using veldanor::text::AppendUtf8;
 
 namespace {

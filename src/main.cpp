@@ -65,19 +65,19 @@ void SetUpCharacterType() {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-void Dispatch(forms::Application& app, const forms::InputEvent& event) {
+void Dispatch(forms::Application& app, const terminal::InputEvent& event) {
   switch (event.type) {
-    case forms::InputEvent::Type::Key:
+    case terminal::InputEvent::Type::Key:
       app.key(event.key);
       break;
-    case forms::InputEvent::Type::MousePress:
+    case terminal::InputEvent::Type::MousePress:
       app.mouse_press(event.row, event.col);
       break;
-    case forms::InputEvent::Type::Wheel:
+    case terminal::InputEvent::Type::Wheel:
       app.mouse_wheel(event.row, event.col, event.notches);
       break;
-    case forms::InputEvent::Type::Resize:
-    case forms::InputEvent::Type::Timeout:
+    case terminal::InputEvent::Type::Resize:
+    case terminal::InputEvent::Type::Timeout:
       break;  // the loop composes again anyway: a new size, a message gone
   }
 }
@@ -90,14 +90,14 @@ int main(int argc, char** argv) {
   SetUpCharacterType();
   app::Program program;
   std::string refusal;
-  std::unique_ptr<forms::Terminal> terminal = forms::Terminal::Open(refusal);
+  std::unique_ptr<terminal::Terminal> terminal = terminal::Terminal::Open(refusal);
   if (terminal == nullptr) {
     std::fputs(("veldanor: " + refusal + "\n").c_str(), stderr);
     return 1;
   }
   program.show_on(terminal.get());
   g_file = &program.file;
-  forms::InstallSignalHandlers(CleanUpOnSignal);
+  terminal::InstallSignalHandlers(CleanUpOnSignal);
 
   try {
     program.start();
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     return app::CompleteExit(
         exit, [&terminal] { terminal->close(); },
         [](const std::function<void()>& show_prompt) {
-          forms::AwaitKeyPress(STDIN_FILENO, show_prompt);
+          terminal::AwaitKeyPress(STDIN_FILENO, show_prompt);
         },
         program.file, app::ReadOnlyNote(program));
   } catch (...) {

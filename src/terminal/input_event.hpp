@@ -9,7 +9,7 @@
 #include "forms/viewport.hpp"
 #include "terminal/key_decoder.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 struct InputEvent {
   enum class Type {
@@ -19,7 +19,7 @@ struct InputEvent {
     Resize,
     Timeout,  // the time given to read() passed with no input
   } type = Type::Key;
-  KeyEvent key{};
+  forms::KeyEvent key{};
   int row = 0;  // mouse position on the 80 x 25 grid
   int col = 0;
   int notches = 0;  // the wheel's turn: -1 up, +1 down
@@ -30,7 +30,7 @@ struct InputEvent {
 // Only left presses and the wheel on the grid as drawn mean anything: the forms tell clicks
 // and double-clicks apart themselves, from place and time. Nothing at all while the terminal is
 // too small, since nothing of the forms shows then and typing blind would edit the file unseen.
-std::optional<InputEvent> FormsEvent(const TerminalInput& input, const Viewport& drawn, int rows,
-                                     int cols);
+std::optional<InputEvent> FormsEvent(const TerminalInput& input, const forms::Viewport& drawn,
+                                     int rows, int cols);
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

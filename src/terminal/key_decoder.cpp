@@ -4,7 +4,7 @@
 
 #include "text/utf8.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 namespace {
 
@@ -32,47 +32,47 @@ constexpr bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E
 constexpr bool IsC1(char32_t code) { return code >= 0x80 && code <= 0x9F; }
 
 // The keys of "ESC [ n ~", the VT220 editing keypad; 7 and 8 are rxvt's Home and End.
-std::optional<Key> TildeKey(std::string_view number) {
+std::optional<forms::Key> TildeKey(std::string_view number) {
   int value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
   switch (value) {
     case 1:
     case 7:
-      return Key::Home;
+      return forms::Key::Home;
     case 2:
-      return Key::Insert;
+      return forms::Key::Insert;
     case 3:
-      return Key::Delete;
+      return forms::Key::Delete;
     case 4:
     case 8:
-      return Key::End;
+      return forms::Key::End;
     case 5:
-      return Key::PageUp;
+      return forms::Key::PageUp;
     case 6:
-      return Key::PageDown;
+      return forms::Key::PageDown;
     case 11:  // F1 on the VT220 and rxvt
-      return Key::Help;
+      return forms::Key::Help;
     default:
       return std::nullopt;
   }
 }
 
 // Cursor keys and Home and End end a CSI in normal mode and an SS3 in application mode.
-std::optional<Key> CursorKey(unsigned char final_byte) {
+std::optional<forms::Key> CursorKey(unsigned char final_byte) {
   switch (final_byte) {
     case 'A':
-      return Key::Up;
+      return forms::Key::Up;
     case 'B':
-      return Key::Down;
+      return forms::Key::Down;
     case 'C':
-      return Key::Right;
+      return forms::Key::Right;
     case 'D':
-      return Key::Left;
+      return forms::Key::Left;
     case 'H':
-      return Key::Home;
+      return forms::Key::Home;
     case 'F':
-      return Key::End;
+      return forms::Key::End;
     default:
       return std::nullopt;
   }
@@ -119,7 +119,7 @@ void KeyDecoder::escape_delay_passed() {
   switch (state_) {
     case State::Escape:
       state_ = State::Ground;
-      emit_key(Press(Key::Escape));
+      emit_key(forms::Press(forms::Key::Escape));
       return;
     case State::EscapeIntermediate:
       state_ = State::Ground;
@@ -175,7 +175,7 @@ void KeyDecoder::take(unsigned char byte) {
     case State::ConsoleFunctionKey:
       state_ = State::Ground;
       if (byte == 'A') {
-        emit_key(Press(Key::Help));  // F1
+        emit_key(forms::Press(forms::Key::Help));  // F1
       } else {
         emit_other();
         if (!IsFinal(byte)) ground(byte);
@@ -220,13 +220,14 @@ void KeyDecoder::escape_byte(unsigned char byte) {
   } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
     start_string(byte == ']');
   } else if (byte == kEsc) {
-    emit_key(Press(Key::Escape));  // the first of two: the second may begin a sequence
+    emit_key(
+        forms::Press(forms::Key::Escape));  // the first of two: the second may begin a sequence
   } else if (byte == 0x7F || byte == 0x08) {
     state_ = State::Ground;
-    emit_key(Press(Key::Undo));  // Alt+Backspace
+    emit_key(forms::Press(forms::Key::Undo));  // Alt+Backspace
   } else if (byte == '\t') {
     state_ = State::Ground;
-    emit_key(Press(Key::BackTab));  // Shift+Tab on the Linux console
+    emit_key(forms::Press(forms::Key::BackTab));  // Shift+Tab on the Linux console
   } else if (IsIntermediate(byte)) {
     state_ = State::EscapeIntermediate;
   } else if (byte >= 0x30 && byte <= 0x7E) {
@@ -242,7 +243,7 @@ void KeyDecoder::escape_byte(unsigned char byte) {
     // A control or a byte that is no character cannot continue a sequence: the ESC was
     // the key.
     state_ = State::Ground;
-    emit_key(Press(Key::Escape));
+    emit_key(forms::Press(forms::Key::Escape));
     ground(byte);
   }
 }
@@ -396,14 +397,15 @@ void KeyDecoder::finish_csi(unsigned char final_byte) {
     in_paste_ = parameters == "200";
     return;
   }
-  std::optional<Key> key;
+  std::optional<forms::Key> key;
   if (final_byte == '~') {
     key = TildeKey(parameters);
   } else if (parameters.empty() || parameters == "1") {
-    key = final_byte == 'Z' ? std::optional<Key>(Key::BackTab) : CursorKey(final_byte);
+    key =
+        final_byte == 'Z' ? std::optional<forms::Key>(forms::Key::BackTab) : CursorKey(final_byte);
   }
   if (key) {
-    emit_key(Press(*key));
+    emit_key(forms::Press(*key));
   } else {
     emit_other();
   }
@@ -417,17 +419,17 @@ void KeyDecoder::finish_ss3(unsigned char final_byte) {
   // The keypad in application mode: Enter, and its characters from ESC O j ("*") to ESC O y
   // ("9") in the order of ASCII.
   if (final_byte == 'M') {
-    emit_key(Press(Key::Enter));
+    emit_key(forms::Press(forms::Key::Enter));
   } else if (final_byte >= 'j' && final_byte <= 'y') {
-    emit_key(Type(static_cast<char32_t>('*' + (final_byte - 'j'))));
+    emit_key(forms::Type(static_cast<char32_t>('*' + (final_byte - 'j'))));
   } else if (final_byte == 'X') {
-    emit_key(Type(U'='));
+    emit_key(forms::Type(U'='));
   } else if (final_byte == 'I') {
-    emit_key(Press(Key::Tab));
+    emit_key(forms::Press(forms::Key::Tab));
   } else if (final_byte == 'P') {
-    emit_key(Press(Key::Help));  // F1, as xterm and tmux send it
+    emit_key(forms::Press(forms::Key::Help));  // F1, as xterm and tmux send it
   } else if (const auto key = CursorKey(final_byte)) {
-    emit_key(Press(*key));
+    emit_key(forms::Press(*key));
   } else {
     emit_other();
   }
@@ -445,7 +447,7 @@ void KeyDecoder::finish_old_mouse() {
   decoded_.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, {button, row, col, release}});
 }
 
-void KeyDecoder::emit_key(KeyEvent key) {
+void KeyDecoder::emit_key(forms::KeyEvent key) {
   decoded_.push_back(TerminalInput{TerminalInput::Kind::Key, key, {}});
 }
 
@@ -461,4 +463,4 @@ void KeyDecoder::start(State state) {
   malformed_ = false;
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

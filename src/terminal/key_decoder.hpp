@@ -21,34 +21,34 @@
 #include "forms/events.hpp"
 #include "text/cell.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // A character that arrived as text: the keys that come as control characters, or a printable
 // character; other controls are no key of the forms.
-inline std::optional<KeyEvent> CharacterKey(char32_t ch) {
+inline std::optional<forms::KeyEvent> CharacterKey(char32_t ch) {
   switch (ch) {
     case U'\r':
     case U'\n':
-      return Press(Key::Enter);
+      return forms::Press(forms::Key::Enter);
     case U'\t':
-      return Press(Key::Tab);
+      return forms::Press(forms::Key::Tab);
     case 0x1B:
-      return Press(Key::Escape);
+      return forms::Press(forms::Key::Escape);
     case 0x08:
     case 0x7F:
-      return Press(Key::Backspace);
+      return forms::Press(forms::Key::Backspace);
     case 0x15:  // Ctrl+U
-      return Press(Key::ClearBox);
+      return forms::Press(forms::Key::ClearBox);
     case 0x19:  // Ctrl+Y
-      return Press(Key::Redo);
+      return forms::Press(forms::Key::Redo);
     case 0x1A:  // Ctrl+Z, where the terminal's ISIG does not make it SIGTSTP
     case 0x1F:  // Ctrl+_, which terminals also send for Ctrl+/
-      return Press(Key::Undo);
+      return forms::Press(forms::Key::Undo);
     default:
       break;
   }
   if (text::IsControl(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
-  return Type(ch);
+  return forms::Type(ch);
 }
 
 // A mouse report, in the SGR (1006) encoding or the old one of three bytes. Rows and columns
@@ -82,7 +82,7 @@ struct TerminalInput {
     OtherKey,  // a key that no control uses: a function key, a control character, Alt with a
                // key, an escape sequence of no key we know, a byte that is no character
   } kind = Kind::Key;
-  KeyEvent key{};
+  forms::KeyEvent key{};
   MouseReport mouse{};
 };
 
@@ -157,7 +157,7 @@ class KeyDecoder {
   void finish_csi(unsigned char final_byte);
   void finish_ss3(unsigned char final_byte);
   void finish_old_mouse();
-  void emit_key(KeyEvent key);
+  void emit_key(forms::KeyEvent key);
   void emit_other();
   void start(State state);
 
@@ -186,4 +186,4 @@ class KeyDecoder {
   std::deque<TerminalInput> decoded_;
 };
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

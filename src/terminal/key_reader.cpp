@@ -10,7 +10,7 @@
 #include <ctime>
 #include <cwchar>
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 namespace {
 
@@ -149,4 +149,4 @@ RawInputMode::~RawInputMode() {
   if (changed_) ::tcsetattr(fd_, TCSANOW, &saved_);
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

@@ -12,7 +12,7 @@
 
 #include "terminal/key_decoder.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // How long a lone ESC waits for the rest of a sequence before it is the Escape key. A terminal
 // sends a sequence in one write, but a slow link may deliver it in pieces; a user does not
@@ -89,4 +89,4 @@ class RawInputMode {
   bool changed_ = false;
 };
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

@@ -9,24 +9,24 @@
 #include "forms/status_line.hpp"
 #include "forms/viewport.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // What the terminal shows of the forms, as the last plan left it.
 struct ShownFrame {
-  Screen screen;
+  forms::Screen screen;
   // Where it stands, and so where a mouse report's cell lies on the grid; it stays that of the
   // last frame of the forms while the size notice shows.
-  Viewport view;
-  std::vector<EdgeMark> marks;  // drawn on its edges
-  int message_row = -1;         // the terminal row a message covered; -1 for none
+  forms::Viewport view;
+  std::vector<forms::EdgeMark> marks;  // drawn on its edges
+  int message_row = -1;                // the terminal row a message covered; -1 for none
   // What the terminal shows is not known (nothing drawn yet, the size notice, a resize, lines
   // shown outside the forms): every cell goes again.
   bool stale = true;
 };
 
 struct CellWrite {
-  Place at;  // on the terminal
-  Cell cell;
+  forms::Place at;  // on the terminal
+  forms::Cell cell;
   friend bool operator==(const CellWrite&, const CellWrite&) = default;
 };
 
@@ -46,7 +46,7 @@ struct FramePlan {
 };
 
 // The plan for `screen` with `status`, drawn where `view` puts it, after `last`.
-FramePlan PlanFrame(const ShownFrame& last, const Screen& screen, const StatusLine& status,
-                    const Viewport& view);
+FramePlan PlanFrame(const ShownFrame& last, const forms::Screen& screen,
+                    const forms::StatusLine& status, const forms::Viewport& view);
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

@@ -27,7 +27,7 @@
 #include "terminal/terminal_style.hpp"
 #include "terminal/terminal_type.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
                   COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
@@ -246,7 +246,7 @@ class CursesTerminal final : public Terminal {
 
   ~CursesTerminal() override { close(); }
 
-  void draw(const Screen& screen, const StatusLine& status) override {
+  void draw(const forms::Screen& screen, const forms::StatusLine& status) override {
     if (closed_) return;
     // Until it has once come back from endwin, ncurses takes itself for a low-level terminfo
     // user and flushes after every cursor move: a frame would go out as one write per move
@@ -259,7 +259,7 @@ class CursesTerminal final : public Terminal {
     }
     const int rows = getmaxy(stdscr), cols = getmaxx(stdscr);
     if (rows != restore_rows_) prepare_signal_state(rows);
-    const Viewport view = ViewportFor(rows, cols, screen.in_view(), shown_.view);
+    const forms::Viewport view = forms::ViewportFor(rows, cols, screen.in_view(), shown_.view);
     FramePlan plan = PlanFrame(shown_, screen, status, view);
     shown_ = std::move(plan.next);
     if (plan.size_notice) {
@@ -483,7 +483,7 @@ class CursesTerminal final : public Terminal {
     }
   }
 
-  void put_cell(Place place, const Cell& cell) {
+  void put_cell(forms::Place place, const forms::Cell& cell) {
     // Only UTF-8 has double lines; the terminal's line-drawing set and ASCII do not.
     const CellStyle style = StyleFor(cell, depth_, utf8_);
     attr_t attributes = A_NORMAL;
@@ -509,14 +509,14 @@ class CursesTerminal final : public Terminal {
     mvadd_wch(place.row, place.col, &out);
   }
 
-  void place_cursor(const Viewport& view, const Cursor& cursor) {
-    const std::optional<Place> place = view.to_terminal({cursor.row, cursor.col});
-    if (cursor.shape == CursorShape::Hidden || !place) {
+  void place_cursor(const forms::Viewport& view, const forms::Cursor& cursor) {
+    const std::optional<forms::Place> place = view.to_terminal({cursor.row, cursor.col});
+    if (cursor.shape == forms::CursorShape::Hidden || !place) {
       set_cursor(0);
       return;
     }
     move(place->row, place->col);
-    set_cursor(cursor.shape == CursorShape::Block ? 2 : 1);
+    set_cursor(cursor.shape == forms::CursorShape::Block ? 2 : 1);
   }
 
   void set_cursor(int visibility) {
@@ -614,4 +614,4 @@ void InstallSignalHandlers(void (*on_terminate)()) {
   }
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

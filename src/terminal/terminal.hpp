@@ -12,12 +12,12 @@
 #include "forms/status_line.hpp"
 #include "terminal/input_event.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // The ncurses backend: puts the grid on the controlling terminal (/dev/tty, so standard
 // output stays free for the failure report), reads keys and mouse, and hands the terminal
 // over for plain output. The only code that talks to the terminal.
-class Terminal : public Display {
+class Terminal : public forms::Display {
  public:
   // Opens /dev/tty. nullptr when the forms cannot be shown there, before anything is written
   // to it, with the reason in `refusal` ("needs a terminal", "unknown terminal type 'foo'").
@@ -27,7 +27,7 @@ class Terminal : public Display {
   // The grid where the viewport puts it, the cells around it left as the terminal's own, and
   // the status line below it where there is a row to spare; where there is none, the status
   // line's message over the last row while it lasts.
-  void draw(const Screen& screen, const StatusLine& status) override = 0;
+  void draw(const forms::Screen& screen, const forms::StatusLine& status) override = 0;
   // Blocks until the next event, or for at most `timeout` when one is given. Resizes are handled
   // inside (a too-small terminal shows a notice), as is coming back after a stop, and both are
   // reported so that the caller composes again.
@@ -47,4 +47,4 @@ class Terminal : public Display {
 // so that the write they would interrupt fails with its error instead.
 void InstallSignalHandlers(void (*on_terminate)());
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

@@ -18,7 +18,7 @@
 #include "text/cell.hpp"
 #include "text/utf8.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // What the terminal can show. Monochrome also stands for NO_COLOR.
 enum class ColourDepth { Monochrome, Eight, Sixteen };
@@ -66,7 +66,7 @@ struct CellStyle {
 // selection come out reversed against their surroundings; red (warnings) and bright
 // foregrounds are bold; highlighted cells are underlined, since a highlight whose colours
 // were not swapped (the active form's caption) would otherwise not show.
-inline CellStyle StyleFor(Colours colours, bool highlight, ColourDepth depth) {
+inline CellStyle StyleFor(forms::Colours colours, bool highlight, ColourDepth depth) {
   const std::uint8_t back = colours.back & 15;
   const std::uint8_t fore = colours.fore & 15;
   CellStyle style;
@@ -98,7 +98,7 @@ inline CellStyle StyleFor(Colours colours, bool highlight, ColourDepth depth) {
 // line-drawing set, or ASCII), which knows no double lines. Only in colour with Unicode lines
 // does the focused control's double frame stand out by itself, as the forms were drawn; in
 // every other mode the frame is reversed against its surroundings.
-inline CellStyle StyleFor(const Cell& cell, ColourDepth depth, bool unicode_lines) {
+inline CellStyle StyleFor(const forms::Cell& cell, ColourDepth depth, bool unicode_lines) {
   CellStyle style = StyleFor(cell.colours, cell.highlight, depth);
   const bool double_line_shows = unicode_lines && depth != ColourDepth::Monochrome;
   if (cell.focus_frame && !double_line_shows) style.reverse = !style.reverse;
@@ -184,14 +184,15 @@ inline std::string PlainLine(std::string_view utf8, bool utf8_terminal) {
 // characters. Keys do nothing while it shows, so it says how to leave.
 inline std::vector<std::string> SizeNotice(int cols, int rows) {
   const std::string sentences[] = {
-      "Please make the terminal at least " + std::to_string(kMinimumCols) + " x " +
-          std::to_string(kMinimumRows) + " (now " + std::to_string(cols) + " x " +
+      "Please make the terminal at least " + std::to_string(forms::kMinimumCols) + " x " +
+          std::to_string(forms::kMinimumRows) + " (now " + std::to_string(cols) + " x " +
           std::to_string(rows) + ")",
       "Ctrl+C ends the program",
   };
   std::vector<std::string> notice;
   for (const std::string& sentence : sentences) {
-    for (const LineSpan& span : LayoutLines(sentence, std::max(cols, 1), false, true)) {
+    for (const forms::LineSpan& span :
+         forms::LayoutLines(sentence, std::max(cols, 1), false, true)) {
       std::string_view line = std::string_view(sentence).substr(span.start, span.end - span.start);
       while (line.starts_with(' ')) line.remove_prefix(1);
       while (line.ends_with(' ')) line.remove_suffix(1);
@@ -217,4 +218,4 @@ inline std::optional<std::string> TerminalTypeRefusal(const char* term, bool des
   return std::nullopt;
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

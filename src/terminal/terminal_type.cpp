@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 TerminfoEntry LookUpTerminalType(int tty) {
   TerminfoEntry entry;
@@ -16,4 +16,4 @@ TerminfoEntry LookUpTerminalType(int tty) {
   return entry;
 }
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // What terminfo holds for the terminal type that TERM names, as setupterm answers.
 struct TerminfoEntry {
@@ -14,4 +14,4 @@ struct TerminfoEntry {
 // capability as a macro (lines, columns, bell...).
 TerminfoEntry LookUpTerminalType(int tty);
 
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

@@ -1669,7 +1669,7 @@ class RawTerminal {
       : rng_(Mix(seed ^ 0x5EED7E77u)),
         strings_(KeyStringsOf(kRawTerminals[static_cast<std::size_t>(
             Uniform(rng_, 0, static_cast<int>(std::size(kRawTerminals)) - 1))])),
-        decoder_(forms::KeyDecoder::Encoding::Utf8) {}
+        decoder_(terminal::KeyDecoder::Encoding::Utf8) {}
 
   const std::string& terminal() const { return strings_.terminal; }
 
@@ -1782,10 +1782,10 @@ class RawTerminal {
   Failure take(std::vector<Event>& arrived) {
     while (const auto input = decoder_.next()) {
       std::optional<Event> event;
-      if (input->kind == forms::TerminalInput::Kind::Key) {
+      if (input->kind == terminal::TerminalInput::Kind::Key) {
         event =
             input->key.key == Key::Character ? CharEvent(input->key.ch) : KeyEvent(input->key.key);
-      } else if (input->kind == forms::TerminalInput::Kind::Mouse && input->mouse.left_press()) {
+      } else if (input->kind == terminal::TerminalInput::Kind::Mouse && input->mouse.left_press()) {
         event = PressEvent(input->mouse.row, input->mouse.col);
       }
       if (!event) continue;
@@ -1806,7 +1806,7 @@ class RawTerminal {
 
   Rng rng_;
   KeyStrings strings_;
-  forms::KeyDecoder decoder_;
+  terminal::KeyDecoder decoder_;
   std::string pending_;
   std::deque<Event> expected_;
 };

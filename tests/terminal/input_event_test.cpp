@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 namespace {
 
-TerminalInput KeyInput(KeyEvent key) { return {TerminalInput::Kind::Key, key, {}}; }
+TerminalInput KeyInput(forms::KeyEvent key) { return {TerminalInput::Kind::Key, key, {}}; }
 
 TerminalInput MouseInput(int button, int row, int col, bool release = false) {
   TerminalInput input{TerminalInput::Kind::Mouse};
@@ -40,8 +40,10 @@ TEST_P(FormsEventTest, MapsTheInput) {
   const MappingCase& c = GetParam();
   // While the terminal is too small the view stays that of the last frame of the forms, here
   // one drawn at 80 x 25.
-  const Viewport drawn = FormsFit(c.rows, c.cols) ? ViewportFor(c.rows, c.cols, InView{})
-                                                  : ViewportFor(kScreenRows, kScreenCols, InView{});
+  const forms::Viewport drawn =
+      forms::FormsFit(c.rows, c.cols)
+          ? forms::ViewportFor(c.rows, c.cols, forms::InView{})
+          : forms::ViewportFor(forms::kScreenRows, forms::kScreenCols, forms::InView{});
   const std::optional<InputEvent> event = FormsEvent(c.input, drawn, c.rows, c.cols);
   if (!c.wanted) {
     EXPECT_FALSE(event) << static_cast<int>(event->type);
@@ -65,8 +67,8 @@ using T = InputEvent::Type;
 INSTANTIATE_TEST_SUITE_P(
     Inputs, FormsEventTest,
     ::testing::Values(
-        MappingCase{"Character", 25, 80, KeyInput(Type(U'7')), Wanted{T::Key}},
-        MappingCase{"Tab", 25, 80, KeyInput(Press(Key::Tab)), Wanted{T::Key}},
+        MappingCase{"Character", 25, 80, KeyInput(forms::Type(U'7')), Wanted{T::Key}},
+        MappingCase{"Tab", 25, 80, KeyInput(forms::Press(forms::Key::Tab)), Wanted{T::Key}},
         MappingCase{"OtherKey", 25, 80, {TerminalInput::Kind::OtherKey}, std::nullopt},
         MappingCase{"LeftPress", 25, 80, MouseInput(0, 5, 7), Wanted{T::MousePress, 5, 7}},
         MappingCase{"LeftPressWithShift", 25, 80, MouseInput(4, 5, 7), Wanted{T::MousePress, 5, 7}},
@@ -83,17 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"WheelUp", 25, 80, MouseInput(64, 5, 7), Wanted{T::Wheel, 5, 7, -1}},
         MappingCase{"WheelDown", 30, 100, MouseInput(65, 2 + 5, 10 + 7), Wanted{T::Wheel, 5, 7, 1}},
         MappingCase{"WheelBesideTheGrid", 30, 100, MouseInput(65, 7, 95), std::nullopt},
-        MappingCase{"KeyWhileTooSmall", 11, 80, KeyInput(Type(U'7')), std::nullopt},
-        MappingCase{"EnterWhileTooNarrow", 25, 39, KeyInput(Press(Key::Enter)), std::nullopt},
+        MappingCase{"KeyWhileTooSmall", 11, 80, KeyInput(forms::Type(U'7')), std::nullopt},
+        MappingCase{"EnterWhileTooNarrow", 25, 39, KeyInput(forms::Press(forms::Key::Enter)),
+                    std::nullopt},
         MappingCase{"LeftPressWhileTooSmall", 11, 80, MouseInput(0, 5, 7), std::nullopt},
-        MappingCase{"SmallestTerminal", kMinimumRows, kMinimumCols, KeyInput(Type(U'7')),
-                    Wanted{T::Key}}),
+        MappingCase{"SmallestTerminal", forms::kMinimumRows, forms::kMinimumCols,
+                    KeyInput(forms::Type(U'7')), Wanted{T::Key}}),
     [](const ::testing::TestParamInfo<MappingCase>& test) { return test.param.name; });
 
 // A press lands where the last frame was drawn, not where a frame for the terminal's size now
 // would go: the two differ between a resize and the next frame.
 TEST(FormsEvent, PlacesAPressOnTheGridAsDrawn) {
-  const Viewport drawn = ViewportFor(25, 80, InView{});
+  const forms::Viewport drawn = forms::ViewportFor(25, 80, forms::InView{});
   const std::optional<InputEvent> event = FormsEvent(MouseInput(0, 3, 4), drawn, 30, 100);
   ASSERT_TRUE(event);
   EXPECT_EQ(event->row, 3);
@@ -101,4 +104,4 @@ TEST(FormsEvent, PlacesAPressOnTheGridAsDrawn) {
 }
 
 }  // namespace
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

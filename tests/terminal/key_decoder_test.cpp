@@ -15,7 +15,7 @@
 #include "support/terminal_bytes.hpp"
 #include "terminal/key_reader.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 void PrintTo(const MouseReport& mouse, std::ostream* out) {
   *out << "{button " << mouse.button << " row " << mouse.row << " col " << mouse.col
@@ -26,47 +26,47 @@ namespace {
 
 using veldanor::testing::OldMouseReport;
 
-const char* KeyName(Key key) {
+const char* KeyName(forms::Key key) {
   switch (key) {
-    case Key::Character:
+    case forms::Key::Character:
       return "Character";
-    case Key::Enter:
+    case forms::Key::Enter:
       return "Enter";
-    case Key::Tab:
+    case forms::Key::Tab:
       return "Tab";
-    case Key::BackTab:
+    case forms::Key::BackTab:
       return "BackTab";
-    case Key::Escape:
+    case forms::Key::Escape:
       return "Escape";
-    case Key::Backspace:
+    case forms::Key::Backspace:
       return "Backspace";
-    case Key::Delete:
+    case forms::Key::Delete:
       return "Delete";
-    case Key::Insert:
+    case forms::Key::Insert:
       return "Insert";
-    case Key::Left:
+    case forms::Key::Left:
       return "Left";
-    case Key::Right:
+    case forms::Key::Right:
       return "Right";
-    case Key::Up:
+    case forms::Key::Up:
       return "Up";
-    case Key::Down:
+    case forms::Key::Down:
       return "Down";
-    case Key::Home:
+    case forms::Key::Home:
       return "Home";
-    case Key::End:
+    case forms::Key::End:
       return "End";
-    case Key::PageUp:
+    case forms::Key::PageUp:
       return "PageUp";
-    case Key::PageDown:
+    case forms::Key::PageDown:
       return "PageDown";
-    case Key::Undo:
+    case forms::Key::Undo:
       return "Undo";
-    case Key::Redo:
+    case forms::Key::Redo:
       return "Redo";
-    case Key::ClearBox:
+    case forms::Key::ClearBox:
       return "ClearBox";
-    case Key::Help:
+    case forms::Key::Help:
       return "Help";
   }
   return "?";
@@ -77,7 +77,7 @@ const char* KeyName(Key key) {
 std::string Describe(const TerminalInput& input) {
   switch (input.kind) {
     case TerminalInput::Kind::Key:
-      if (input.key.key != Key::Character) return KeyName(input.key.key);
+      if (input.key.key != forms::Key::Character) return KeyName(input.key.key);
       if (input.key.ch >= 0x20 && input.key.ch < 0x7F)
         return std::string("'") + static_cast<char>(input.key.ch) + "'";
       return Hex(input.key.ch);
@@ -445,16 +445,17 @@ TEST(KeyDecoder, DroppingDecodedInputKeepsABegunSequence) {
 
 struct CharacterCase {
   char32_t ch;
-  std::optional<Key> key;  // nullopt: no key at all
+  std::optional<forms::Key> key;  // nullopt: no key at all
 };
 
 TEST(CharacterKey, ControlsAreKeysOrNothing) {
   const CharacterCase cases[] = {
-      {U'\r', Key::Enter},    {U'\n', Key::Enter},      {U'\t', Key::Tab},    {0x1B, Key::Escape},
-      {0x08, Key::Backspace}, {0x7F, Key::Backspace},   {0x00, std::nullopt}, {0x01, std::nullopt},
-      {0x03, std::nullopt},   {0x1F, Key::Undo},        {0x80, std::nullopt}, {0x9B, std::nullopt},
-      {0xD800, std::nullopt}, {0x110000, std::nullopt}, {0x19, Key::Redo},    {0x1A, Key::Undo},
-      {0x15, Key::ClearBox},
+      {U'\r', forms::Key::Enter}, {U'\n', forms::Key::Enter},    {U'\t', forms::Key::Tab},
+      {0x1B, forms::Key::Escape}, {0x08, forms::Key::Backspace}, {0x7F, forms::Key::Backspace},
+      {0x00, std::nullopt},       {0x01, std::nullopt},          {0x03, std::nullopt},
+      {0x1F, forms::Key::Undo},   {0x80, std::nullopt},          {0x9B, std::nullopt},
+      {0xD800, std::nullopt},     {0x110000, std::nullopt},      {0x19, forms::Key::Redo},
+      {0x1A, forms::Key::Undo},   {0x15, forms::Key::ClearBox},
   };
   for (const CharacterCase& c : cases) {
     const auto event = CharacterKey(c.ch);
@@ -469,7 +470,7 @@ TEST(CharacterKey, PrintableCharactersArriveWithTheirCodePoint) {
   for (const char32_t ch : {U' ', U'a', U'~', U'\u00A0', U'é', U'ß', U'€', U'☺'}) {
     const auto event = CharacterKey(ch);
     ASSERT_TRUE(event.has_value()) << Hex(ch);
-    EXPECT_EQ(event->key, Key::Character) << Hex(ch);
+    EXPECT_EQ(event->key, forms::Key::Character) << Hex(ch);
     EXPECT_EQ(Hex(event->ch), Hex(ch));
   }
 }
@@ -732,4 +733,4 @@ TEST_F(KeyReaderTest, ATerminalThatHasGoneIsReported) {
 }
 
 }  // namespace
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal

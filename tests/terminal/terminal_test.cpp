@@ -16,7 +16,7 @@
 #include "text/cell.hpp"
 #include "text/cp437.hpp"
 
-namespace veldanor::forms {
+namespace veldanor::terminal {
 
 // Readable failure messages for the values compared below.
 void PrintTo(const CellStyle& style, std::ostream* out) {
@@ -54,7 +54,7 @@ TEST(PairNumber, OnePairPerCombinationWithTheConsolesColoursAsPairZero) {
 
 struct StyleCase {
   ColourDepth depth;
-  Colours colours;
+  forms::Colours colours;
   bool highlight;
   CellStyle expected;
 };
@@ -252,8 +252,8 @@ class FocusFrameStyle : public testing::TestWithParam<FocusCase> {};
 
 TEST_P(FocusFrameStyle, ShowsWhereTheLinesAloneCannot) {
   const FocusCase& c = GetParam();
-  const Cell plain{U'─', {3, 0}};
-  Cell focused{U'═', {3, 0}};
+  const forms::Cell plain{U'─', {3, 0}};
+  forms::Cell focused{U'═', {3, 0}};
   focused.focus_frame = true;
   const CellStyle unmarked = StyleFor(plain, c.depth, c.unicode_lines);
   const CellStyle marked = StyleFor(focused, c.depth, c.unicode_lines);
@@ -364,4 +364,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace veldanor::forms
+}  // namespace veldanor::terminal
