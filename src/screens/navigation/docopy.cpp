@@ -5,6 +5,7 @@
 #include "forms/screen.hpp"
 #include "screens/screens.hpp"
 #include "text/cell.hpp"
+#include "text/utf8.hpp"
 
 namespace veldanor::screens {
 
@@ -31,9 +32,7 @@ constexpr forms::ControlSpec kControls[] = {
 // clang-format on
 
 std::string Displayed(const std::string& raw_name) {
-  std::string text;
-  for (const char32_t glyph : text::SanitizedName(raw_name)) text::AppendUtf8(text, glyph);
-  return text;
+  return text::Utf8(text::SanitizedName(raw_name));
 }
 
 // One line per file, so that the user sees which copies failed and why before the notice.
