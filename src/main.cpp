@@ -15,7 +15,7 @@
 #include "app/status_line.hpp"
 #include "app/ways_out.hpp"
 #include "cli/command_line.hpp"
-#include "files/backup.hpp"
+#include "files/temporary_file.hpp"
 #include "terminal/key_reader.hpp"
 #include "terminal/terminal.hpp"
 
@@ -30,7 +30,7 @@ const air::AirFile* g_file = nullptr;
 // otherwise stay as a hidden file that nothing lists or removes, is removed.
 void CleanUpOnSignal() {
   if (g_file != nullptr && g_file->descriptor() >= 0) ::close(g_file->descriptor());
-  files::RemoveUnfinishedCopy();
+  files::RemoveUnfinishedTemporaryFile();
 }
 
 // The locale the environment asks for, by the precedence the C library gives the variables.

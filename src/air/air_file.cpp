@@ -147,6 +147,7 @@ void AirFile::open(std::string_view name_view, OpenMode open_mode) {
     Fail(error, Step::Open);
   }
   fd_ = fd;
+  ++changes_;
   access_ = access;
   write_refusal_ = access == Access::ReadOnly ? write_refusal : 0;
   name_ = name;
@@ -234,6 +235,7 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
       static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     Fail(EFBIG, Step::Write);
   }
+  ++changes_;  // even a write that fails may have changed some bytes
   const files::WriteOutcome outcome = files::WriteAllAt(
       fd_, text.data(), text.size(), static_cast<off_t>(offset), CurrentFileCalls().pwrite);
   if (outcome.complete()) return;
@@ -246,6 +248,7 @@ void AirFile::write_text(std::int64_t offset, std::string_view text) {
 void AirFile::truncate(std::int64_t length) {
   if (!is_open()) throw Failure{"Bad file name or number"};
   CheckOffset(length);
+  ++changes_;
   int result;
   do {
     result = ::ftruncate(fd_, static_cast<off_t>(length));

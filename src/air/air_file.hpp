@@ -62,6 +62,10 @@ class AirFile {
   int layout_shift() const;          // 3 -> 0, 4 -> 6, 5 -> 12, anything else -> 0
   std::int64_t size() const;         // the file's current length
 
+  // Goes up at every open, write and cut: what was read from the file holds while it stays the
+  // same, unless another program changed the file.
+  std::uint64_t changes() const { return changes_; }
+
  private:
   void forget() noexcept;
 
@@ -72,6 +76,7 @@ class AirFile {
   int write_refusal_ = 0;
   FieldWriteLog* write_log_ = nullptr;
   std::string name_;
+  std::uint64_t changes_ = 0;
 };
 
 int LayoutShiftFor(std::int16_t layout_code);

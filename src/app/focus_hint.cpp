@@ -1,6 +1,7 @@
 #include "app/focus_hint.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,17 @@ std::string PlaneLabels(const std::vector<air::BasePlane>& planes) {
   return labels;
 }
 
+// Read once for each showing of the screen and each change of the file, not at every frame.
+const std::vector<air::BasePlane>& LooksMadeFrom(Program& program, const forms::Form& form) {
+  std::optional<Program::MadeFrom>& seen = program.made_from;
+  const std::uint64_t changes = program.file.changes();
+  if (!seen || seen->form != &form || seen->changes != changes) {
+    seen =
+        Program::MadeFrom{&form, changes, air::LooksMadeFrom(air::FileImage::Read(program.file))};
+  }
+  return seen->planes;
+}
+
 }  // namespace
 
 std::string FocusHint(Program& program) {
@@ -65,6 +77,8 @@ std::string FocusHint(Program& program) {
     return {};
   }
   const forms::Form* form = program.app.active();
+  // A frame of another screen forgets the plane, so that the screen is read anew once back.
+  if (program.made_from && program.made_from->form != form) program.made_from.reset();
   if (form == nullptr) return {};
   const forms::Control* control = form->focused();
   const air::Field* field = control != nullptr ? program.screens.field_of(*control) : nullptr;
@@ -78,7 +92,7 @@ std::string FocusHint(Program& program) {
   try {
     std::vector<air::BasePlane> planes;
     if (picker || (field != nullptr && air::NamesOf(*field).size() > 1)) {
-      planes = air::LooksMadeFrom(air::FileImage::Read(program.file));
+      planes = LooksMadeFrom(program, *form);
     }
     if (field != nullptr) {
       parts.push_back(NameOf(*field, planes));

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "air/air_file.hpp"
 #include "app/backup_beside.hpp"
 #include "app/program_exit.hpp"
@@ -40,6 +44,14 @@ class Program final : public forms::ProgramPort {
   screens::Screens screens;
   // What the status line compares the focused field with.
   BackupBeside backup;
+  // What the status line last found the file looks made from, on which screen and at which of
+  // the file's changes: read again once a frame showed another screen or the file changed.
+  struct MadeFrom {
+    const forms::Form* form = nullptr;
+    std::uint64_t changes = 0;
+    std::vector<air::BasePlane> planes;
+  };
+  std::optional<MadeFrom> made_from;
 
  private:
   forms::Display* display_ = nullptr;

@@ -185,8 +185,6 @@ std::optional<std::string> SameNameIgnoringCase(int dir, const std::string& name
 
 }  // namespace
 
-void RemoveUnfinishedCopy() { RemoveUnfinishedTemporaryFile(); }
-
 bool BackupResult::all_copied() const {
   return directory_error.empty() &&
          std::all_of(files.begin(), files.end(), [](const BackupOutcome& f) { return f.copied; });

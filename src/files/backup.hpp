@@ -31,7 +31,7 @@ struct BackupResult {
 // regular file), a link to anything else is left alone like a directory. The holes of a
 // sparse original stay holes in its copy. An existing copy is replaced only by a complete one,
 // never written through, and a failed copy leaves nothing behind, nor does one that a signal
-// cuts short (see RemoveUnfinishedCopy). No shell, no child process.
+// cuts short (see RemoveUnfinishedTemporaryFile). No shell, no child process.
 BackupResult BackUpAirFiles(const std::string& directory = ".");
 
 // Bytes written over a copy's own before it takes its name.
@@ -50,14 +50,10 @@ struct NewFile {
 
 // Makes a file that is not there yet as a copy of an open regular file, the way the backup
 // makes its copies (holes kept, flushed, then renamed; nothing left on a failure or, see
-// RemoveUnfinishedCopy, a signal), with the patches written into it first, so that it is never
-// seen without them, and the permissions a new file gets. A name taken meanwhile is kept.
+// RemoveUnfinishedTemporaryFile, a signal), with the patches written into it first, so that it is
+// never seen without them, and the permissions a new file gets. A name taken meanwhile is kept.
 NewFile CopyToNewFile(int original, const std::string& directory, const std::string& name,
                       std::span<const Patch> patches);
-
-// Removes the temporary file of a copy being made, if any, for a signal that ends the program
-// in the middle of a backup. Async-signal-safe.
-void RemoveUnfinishedCopy();
 
 // "SIM1.AIR" -> "SIM1.OLD", "sim1.air" -> "sim1.old", "x.Air" -> "x.Old": the extension's
 // letters keep their case one by one. The name must end in ".air" in some letter case.

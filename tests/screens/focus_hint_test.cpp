@@ -153,5 +153,27 @@ TEST(FocusHint, TheBackupIsReadOnceForEachFileOpened) {
   EXPECT_EQ(hint(), "engine-count  backup: 6");
 }
 
+// A frame on a picking screen costs no file calls either: what the file looks made from is
+// read again once the program writes to the file or a frame shows another screen.
+TEST(FocusHint, ThePlaneIsReadAgainAfterAWriteOrAnotherScreen) {
+  Session s(kLearjet);
+  const std::string path = (std::filesystem::current_path() / "TEST.AIR").string();
+  const std::string learjet = path + "  looks made from: FS5.0a Learjet";
+  const auto line = [&s] { return app::StatusLineOf(s.program()).name; };
+  s.click(FormId::Chpar, "Check8");
+  EXPECT_EQ(line(), learjet);
+  testing::WriteFile(s.dir().file("TEST.AIR"), Zeros(3));  // in place, outside the editor
+  EXPECT_EQ(line(), learjet);
+  s.program().file.write_word(4, 3);  // the layout code it already holds
+  EXPECT_EQ(line(), path);
+
+  testing::WriteFile(s.dir().file("TEST.AIR"), kLearjet);
+  EXPECT_EQ(line(), path);
+  s.show(FormId::Chpar);
+  EXPECT_EQ(line(), path);
+  s.show(FormId::Cols);
+  EXPECT_EQ(line(), learjet);
+}
+
 }  // namespace
 }  // namespace veldanor
