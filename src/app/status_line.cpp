@@ -46,9 +46,7 @@ std::string ReadOnlyNote(Program& program) {
   if (!file.is_open() || file.access() != air::Access::ReadOnly || file.write_refusal() == 0)
     return {};
   // Drawn as every name is: no control byte of a file name reaches the terminal.
-  std::string path;
-  for (const char32_t glyph : text::SanitizedName(OpenFilePath(program)))
-    text::AppendUtf8(path, glyph);
+  const std::string path = text::Utf8(text::SanitizedName(OpenFilePath(program)));
   return "veldanor: " + path +
          ": opened for reading only: " + files::ErrorText(file.write_refusal());
 }
