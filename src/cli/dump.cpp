@@ -96,9 +96,14 @@ int DumpFile(const std::string& name, bool colour, Output io) {
   air::AirFile file;
   if (!Open(file, name, air::OpenMode::ReadExisting, io)) return kTrouble;
   try {
-    const std::vector<Span> spans = FieldSpans(air::FileImage::Read(file));
+    // The fields are found in the first chunk, which reaches past every one of them.
+    std::vector<Span> spans;
     for (std::int64_t at = 0;;) {
       const std::string chunk = file.read_text(at, kChunk);
+      if (at == 0) {
+        spans = FieldSpans(
+            air::FileImage(chunk.substr(0, static_cast<std::size_t>(air::CatalogueReach()))));
+      }
       std::string lines;
       for (std::size_t i = 0; i < chunk.size(); i += kBytesPerLine) {
         lines += Line(at + static_cast<std::int64_t>(i),
