@@ -571,7 +571,6 @@ int CopyValues(const std::string& from_name, const std::string& to_name,
     Complain(io, from_name, Reason(failure));
     return kTrouble;
   }
-  if (refused) return kTrouble;
   return WriteFields(to, to_name, writes, io);
 }
 
