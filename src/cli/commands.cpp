@@ -396,8 +396,9 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, con
       reading = &second_name;
       const std::int64_t second_offset = air::FieldOffset(second, named.field);
       const std::string second_bytes = second.read_text(second_offset, air::Extent(named.field));
-      std::string one = ShownValue(named.field, first_bytes);
-      std::string other = ShownValue(named.field, second_bytes);
+      // Quoted, so that blanks at a text's end and an empty text can be seen.
+      std::string one = Quoted(named.field, first_bytes);
+      std::string other = Quoted(named.field, second_bytes);
       if (one == other) continue;
       if (listing.json) {
         listed.push_back(
@@ -405,11 +406,6 @@ int DiffFiles(const std::string& first_name, const std::string& second_name, con
              {"offsets", {first_offset, second_offset}},
              {"values",
               {JsonValue(named.field, first_bytes), JsonValue(named.field, second_bytes)}}});
-      }
-      // Quoted, so that blanks at a text's end and an empty text can be seen.
-      if (air::IsText(named.field.kind)) {
-        one.insert(0, 1, '"').push_back('"');
-        other.insert(0, 1, '"').push_back('"');
       }
       differences.push_back({&named, std::move(one), std::move(other)});
     }
@@ -575,7 +571,6 @@ int CopyValues(const std::string& from_name, const std::string& to_name,
     Complain(io, from_name, Reason(failure));
     return kTrouble;
   }
-  if (refused) return kTrouble;
   return WriteFields(to, to_name, writes, io);
 }
 
